@@ -18,7 +18,8 @@ void CMemorySettingsStore::WriteInt(std::string_view key, int32_t value) {
 namespace {
 using S = CSettings;
 using C = SettingCheck;
-#define ROW(name, check, lo, hi) {#name, &S::name, S{}.name, check, lo, hi}
+#define ROW(name, check, lo, hi) \
+    { #name, &S::name, S{}.name, check, lo, hi }
 
 const SettingRow kTable[] = {
     ROW(PreviewPic, C::Any, 0, 0),
@@ -101,7 +102,9 @@ const SettingRow kTable[] = {
 #undef ROW
 }  // namespace
 
-std::span<const SettingRow> SettingsTable() { return kTable; }
+std::span<const SettingRow> SettingsTable() {
+    return kTable;
+}
 
 const SettingRow* FindSetting(std::string_view name) {
     for (const auto& row : kTable)
@@ -111,14 +114,21 @@ const SettingRow* FindSetting(std::string_view name) {
 
 bool SettingAccepts(const SettingRow& row, int32_t v) {
     switch (row.check) {
-        case C::Any: return true;
-        case C::Range: return row.lo <= v && v <= row.hi;
+        case C::Any:
+            return true;
+        case C::Range:
+            return row.lo <= v && v <= row.hi;
         case C::Positive:
-        case C::PositiveCapped: return v > 0;
-        case C::NonNegative: return v >= 0;
-        case C::UnsignedMax: return uint32_t(v) <= uint32_t(row.hi);
-        case C::UnsignedNonZeroMax: return v != 0 && uint32_t(v) <= uint32_t(row.hi);
-        case C::WriteOnly: return false;
+        case C::PositiveCapped:
+            return v > 0;
+        case C::NonNegative:
+            return v >= 0;
+        case C::UnsignedMax:
+            return uint32_t(v) <= uint32_t(row.hi);
+        case C::UnsignedNonZeroMax:
+            return v != 0 && uint32_t(v) <= uint32_t(row.hi);
+        case C::WriteOnly:
+            return false;
     }
     return false;
 }
@@ -142,7 +152,9 @@ void CSettings::SaveSettings(ISettingsStore& store) const {
     for (const auto& row : kTable) store.WriteInt(row.name, this->*row.member);
 }
 
-int CSettings::FlashJpegQualityForUse() const { return std::clamp(FlashJPGQuality, 0, 100); }
+int CSettings::FlashJpegQualityForUse() const {
+    return std::clamp(FlashJPGQuality, 0, 100);
+}
 
 CSettings& AppSettings() {
     static CSettings settings;

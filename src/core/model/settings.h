@@ -127,14 +127,14 @@ struct CSettings {
 };
 
 enum class SettingCheck {
-    Any,             // no validation
-    Range,           // lo <= v <= hi, signed
-    Positive,        // v > 0
-    NonNegative,     // v >= 0
-    UnsignedMax,     // (uint32)v <= hi
+    Any,                 // no validation
+    Range,               // lo <= v <= hi, signed
+    Positive,            // v > 0
+    NonNegative,         // v >= 0
+    UnsignedMax,         // (uint32)v <= hi
     UnsignedNonZeroMax,  // v != 0 && (uint32)v <= hi
-    PositiveCapped,  // v > 0, and values above hi are held at hi
-    WriteOnly,       // written at exit, never loaded
+    PositiveCapped,      // v > 0, and values above hi are held at hi
+    WriteOnly,           // written at exit, never loaded
 };
 
 struct SettingRow {

@@ -157,9 +157,10 @@ TEST(Settings, MissingStoreGivesEveryDefaultAndSavingWritesEveryKeyInOrder) {
 }
 
 TEST(Settings, UnusedKeysRoundTripAndRenderEffectIndexIsNotReadBack) {
-    const char* unused[] = {"BlendMethod", "LoopShorterAnimation", "AspectWidth", "AspectHeight",
-                            "Reversal", "ReserveOrigin", "FillShapeMode", "ResizeFilter",
-                            "EffectEnterScene", "RepeatCurrentFrame"};
+    const char* unused[] = {
+        "BlendMethod",      "LoopShorterAnimation", "AspectWidth",   "AspectHeight",
+        "Reversal",         "ReserveOrigin",        "FillShapeMode", "ResizeFilter",
+        "EffectEnterScene", "RepeatCurrentFrame"};
     CSettings s;
     int32_t v = 0;
     for (const char* name : unused) s.*(FindSetting(name)->member) = (v++ % 2);  // valid values

@@ -1,0 +1,274 @@
+#include "optimize/frame_pieces.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace animotra {
+namespace {
+
+void SetFramePixelValue(Image* img, int x, int y, uint32_t v) {
+    uint8_t* row = DibRow(img, y);
+    switch (img->biBitCount) {
+        case 1: {
+            uint8_t bit = uint8_t(0x80 >> (x % 8));
+            row[x / 8] = v ? (row[x / 8] | bit) : (row[x / 8] & ~bit);
+            break;
+        }
+        case 4: {
+            uint8_t& b = row[x / 2];
+            b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0x0F))
+                        : uint8_t((b & 0x0F) | ((v & 0x0F) << 4));
+            break;
+        }
+        case 8:
+            row[x] = uint8_t(v);
+            break;
+        case 24:
+            std::memcpy(row + size_t(x) * 3, &v, 3);
+            break;
+        case 32:
+            std::memcpy(row + size_t(x) * 4, &v, 4);
+            break;
+        default:
+            break;
+    }
+}
+
+// A new picture of the given size with like's depth and colour table.
+ImagePtr CreateLike(const Image* like, int width, int height) {
+    int colors = like->biBitCount <= 8 ? int(DibPaletteEntries(like)) : 0;
+    ImagePtr img = DibCreate(width, height, like->biBitCount, colors);
+    if (img && colors) std::memcpy(DibPalette(img.get()), DibPalette(like), size_t(colors) * 4);
+    return img;
+}
+
+bool Opaque(const Image* img, const Image* mask, const Rect& r, int x, int y) {
+    return img && r.Contains({x, y}) && !MaskIsTransparent(mask, x - r.left, y - r.top);
+}
+
+}  // namespace
+
+ImagePtr CreateFrameMask(int width, int height) {
+    ImagePtr mask = DibCreate(width, height, 1, 2);
+    if (mask) {
+        RGBQUAD* pal = DibPalette(mask.get());
+        pal[1] = {255, 255, 255, 0};
+    }
+    return mask;
+}
+
+void SetMaskBit(Image* mask, int x, int y, bool transparent) {
+    SetFramePixelValue(mask, x, y, transparent ? 1 : 0);
+}
+
+uint32_t FramePixelValue(const Image* img, int x, int y) {
+    const uint8_t* row = DibRow(img, y);
+    switch (img->biBitCount) {
+        case 1:
+            return uint32_t(GetPixel1Bit(row, x));
+        case 4:
+            return uint32_t(GetPixel4Bit(row, x));
+        case 8:
+            return row[x];
+        case 24:
+            return uint32_t(row[x * 3]) | (uint32_t(row[x * 3 + 1]) << 8) |
+                   (uint32_t(row[x * 3 + 2]) << 16);
+        case 32: {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        }
+        default:
+            return 0;
+    }
+}
+
+void CaclOpaqueBoundary(const Image* mask, int& left, int& top, int& right, int& bottom) {
+    const int w = DibWidth(mask), h = DibHeight(mask);
+    auto rowClear = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (!MaskIsTransparent(mask, x, y)) return false;
+        return true;
+    };
+    auto colClear = [&](int x, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            if (!MaskIsTransparent(mask, x, y)) return false;
+        return true;
+    };
+    top = 0;
+    while (top < h && rowClear(top, 0, w)) ++top;
+    if (top == h) {
+        left = right = w;
+        top = bottom = h;
+        return;
+    }
+    bottom = 0;
+    while (rowClear(h - 1 - bottom, 0, w)) ++bottom;
+    left = 0;
+    while (colClear(left, top, h - bottom)) ++left;
+    right = 0;
+    while (colClear(w - 1 - right, top, h - bottom)) ++right;
+}
+
+bool CropFrame(const Image* img, const Image* mask, const Rect& region, ImagePtr& outImage,
+               ImagePtr& outMask) {
+    const Rect full{0, 0, DibWidth(img), DibHeight(img)};
+    if (region.IsEmpty() || IntersectRects(region, full) != region) return false;
+    ImagePtr piece = CreateLike(img, region.Width(), region.Height());
+    ImagePtr pieceMask;
+    if (!piece) return false;
+    if (mask) {
+        pieceMask = CreateFrameMask(region.Width(), region.Height());
+        if (!pieceMask) return false;
+    }
+    const int bits = img->biBitCount;
+    for (int y = 0; y < region.Height(); ++y) {
+        if (bits >= 8) {
+            const size_t bpp = size_t(bits / 8);
+            std::memcpy(DibRow(piece.get(), y), DibRow(img, region.top + y) + region.left * bpp,
+                        size_t(region.Width()) * bpp);
+        } else {
+            for (int x = 0; x < region.Width(); ++x)
+                SetFramePixelValue(piece.get(), x, y,
+                                   FramePixelValue(img, region.left + x, region.top + y));
+        }
+        if (mask)
+            for (int x = 0; x < region.Width(); ++x)
+                if (MaskIsTransparent(mask, region.left + x, region.top + y))
+                    SetMaskBit(pieceMask.get(), x, y, true);
+    }
+    outImage = std::move(piece);
+    outMask = std::move(pieceMask);
+    return true;
+}
+
+bool CompareFrame(const Image* img1, const Image* mask1, const Image* img2, const Image* mask2) {
+    if (!img1 || !img2) return img1 == img2;
+    const int w = DibWidth(img1), h = DibHeight(img1);
+    if (w != DibWidth(img2) || h != DibHeight(img2) || img1->biBitCount != img2->biBitCount)
+        return false;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool t1 = MaskIsTransparent(mask1, x, y), t2 = MaskIsTransparent(mask2, x, y);
+            if (t1 != t2) return false;
+            if (!t1 && FramePixelValue(img1, x, y) != FramePixelValue(img2, x, y)) return false;
+        }
+    }
+    return true;
+}
+
+bool CSpiltEmbededDIB::ScreenOpaque(int x, int y) const {
+    return Opaque(screenImage_, screenMask_, screenRect_, x, y);
+}
+bool CSpiltEmbededDIB::NextOpaque(int x, int y) const {
+    return Opaque(nextImage_, nextMask_, nextRect_, x, y);
+}
+
+void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, Point screenPos,
+                             const Image* nextImage, const Image* nextMask, Point nextPos) {
+    screenImage_ = screenImage;
+    screenMask_ = screenMask;
+    nextImage_ = nextImage;
+    nextMask_ = nextMask;
+    screenRect_ = screenImage ? Rect{screenPos.x, screenPos.y, screenPos.x + DibWidth(screenImage),
+                                     screenPos.y + DibHeight(screenImage)}
+                              : Rect{};
+    nextRect_ = nextImage ? Rect{nextPos.x, nextPos.y, nextPos.x + DibWidth(nextImage),
+                                 nextPos.y + DibHeight(nextImage)}
+                          : Rect{};
+    canSplit_ = nextImage != nullptr;
+    equal_ = true;
+    hasUnchanged_ = false;
+    changed_ = {};
+    if (!nextImage) return;
+
+    // Anything opaque on screen outside the next frame's rectangle can never be cleared.
+    const Rect onScreen = screenRect_;
+    for (int y = onScreen.top; y < onScreen.bottom && canSplit_; ++y)
+        for (int x = onScreen.left; x < onScreen.right; ++x)
+            if (ScreenOpaque(x, y) && !NextOpaque(x, y)) {
+                canSplit_ = false;
+                equal_ = false;
+                break;
+            }
+    if (!canSplit_) return;
+
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    for (int y = nextRect_.top; y < nextRect_.bottom; ++y) {
+        for (int x = nextRect_.left; x < nextRect_.right; ++x) {
+            if (!NextOpaque(x, y)) continue;
+            uint32_t nv = FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top);
+            bool same = ScreenOpaque(x, y) && FramePixelValue(screenImage_, x - screenRect_.left,
+                                                              y - screenRect_.top) == nv;
+            if (same) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (minX == INT32_MAX) return;  // nothing changes: the screen already shows the next frame
+    equal_ = false;
+    changed_ = {minX, minY, maxX + 1, maxY + 1};
+    for (int y = changed_.top; y < changed_.bottom && !hasUnchanged_; ++y)
+        for (int x = changed_.left; x < changed_.right; ++x)
+            if (NextOpaque(x, y) && ScreenOpaque(x, y) &&
+                FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top) ==
+                    FramePixelValue(screenImage_, x - screenRect_.left, y - screenRect_.top)) {
+                hasUnchanged_ = true;
+                break;
+            }
+}
+
+bool CSpiltEmbededDIB::MakePiece(bool clearUnchanged, ImagePtr& outImage, ImagePtr& outMask,
+                                 Point& outPos) const {
+    if (!canSplit_) return false;
+    if (changed_.IsEmpty()) {
+        MakeEmptyPiece(nextImage_, outImage, outMask);
+        outPos = {nextRect_.left, nextRect_.top};
+        return outImage != nullptr;
+    }
+    const Rect local = changed_.Offset(-nextRect_.left, -nextRect_.top);
+    ImagePtr img, mask;
+    if (!CropFrame(nextImage_, nextMask_, local, img, mask)) return false;
+    if (clearUnchanged) {
+        if (!mask) mask = CreateFrameMask(local.Width(), local.Height());
+        if (!mask) return false;
+        for (int y = changed_.top; y < changed_.bottom; ++y)
+            for (int x = changed_.left; x < changed_.right; ++x)
+                if (NextOpaque(x, y) && ScreenOpaque(x, y) &&
+                    FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top) ==
+                        FramePixelValue(screenImage_, x - screenRect_.left, y - screenRect_.top))
+                    SetMaskBit(mask.get(), x - changed_.left, y - changed_.top, true);
+    }
+    outImage = std::move(img);
+    outMask = std::move(mask);
+    outPos = {changed_.left, changed_.top};
+    return true;
+}
+
+bool CSpiltEmbededDIB::SplitOpacity(ImagePtr& outImage, ImagePtr& outMask, Point& outPos,
+                                    bool& outFlag) const {
+    outFlag = false;
+    if (!MakePiece(false, outImage, outMask, outPos)) return false;
+    outFlag = hasUnchanged_;
+    return true;
+}
+
+bool CSpiltEmbededDIB::SplitTransparency(ImagePtr& outImage, ImagePtr& outMask,
+                                         Point& outPos) const {
+    return MakePiece(true, outImage, outMask, outPos);
+}
+
+void MakeEmptyPiece(const Image* like, ImagePtr& outImage, ImagePtr& outMask) {
+    outImage = CreateLike(like, 1, 1);
+    outMask = CreateFrameMask(1, 1);
+    if (!outImage || !outMask) {
+        outImage.reset();
+        outMask.reset();
+        return;
+    }
+    SetMaskBit(outMask.get(), 0, 0, true);
+}
+
+}  // namespace animotra
