@@ -1,0 +1,27 @@
+// The base of every recorded edit. An action remembers the part of the model its edit is about
+// to change; Undo puts that state back, Redo applies the edit again. Its name is the whole
+// Edit-menu text it shows in its current list ("Undo Add Frame", then "Redo Add Frame").
+#pragma once
+
+#include <string>
+
+namespace animotra {
+
+class CUndoAction {
+public:
+    CUndoAction() = default;
+    CUndoAction(const CUndoAction&) = delete;
+    CUndoAction& operator=(const CUndoAction&) = delete;
+    virtual ~CUndoAction() = default;
+
+    virtual void Undo() {}
+    virtual void Redo() {}
+
+    std::string GetName() const { return m_strName; }
+    void SetName(std::string name) { m_strName = std::move(name); }
+
+protected:
+    std::string m_strName;
+};
+
+}  // namespace animotra

@@ -1,0 +1,67 @@
+#include "undo/undo_manager.h"
+
+#include "model/settings.h"
+
+namespace animotra {
+
+CUndoManager::CUndoManager() : CUndoManager([] { return int(AppSettings().UndoMaxTimes); }) {}
+
+CUndoManager::CUndoManager(std::function<int()> maxTimes) : m_maxTimes(std::move(maxTimes)) {}
+
+CUndoManager::~CUndoManager() {
+    Clear();
+}
+
+void CUndoManager::PushAction(std::unique_ptr<CUndoAction> action) {
+    if (!action) return;
+    const int maxTimes = m_maxTimes ? m_maxTimes() : 26;
+    // One action at most is dropped per push, so a lowered limit keeps the list's length.
+    if (maxTimes >= 0 && m_undo.size() > size_t(maxTimes)) m_undo.pop_front();
+    m_undo.push_back(std::move(action));
+    m_redo.clear();
+}
+
+void CUndoManager::Undo() {
+    if (m_undo.empty()) return;
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    // The move happens first: an action's Undo may look at the lists (its menu text).
+    m_redo.back()->Undo();
+}
+
+void CUndoManager::Redo() {
+    if (m_redo.empty()) return;
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    m_undo.back()->Redo();
+}
+
+CUndoAction* CUndoManager::GetUndoAction() const {
+    return m_undo.empty() ? nullptr : m_undo.back().get();
+}
+
+CUndoAction* CUndoManager::GetRedoAction() const {
+    return m_redo.empty() ? nullptr : m_redo.back().get();
+}
+
+void CUndoManager::Clear() {
+    while (!m_undo.empty()) m_undo.pop_front();
+    while (!m_redo.empty()) m_redo.pop_front();
+}
+
+namespace {
+EditMenuItemState MenuState(const CUndoAction* action, int workspaceMode, const char* cant) {
+    if (!action) return {cant, false};
+    return {action->GetName(), workspaceMode == 0};
+}
+}  // namespace
+
+EditMenuItemState UndoMenuState(const CUndoManager& manager, int workspaceMode) {
+    return MenuState(manager.GetUndoAction(), workspaceMode, "Can't &Undo\nCan't &Undo");
+}
+
+EditMenuItemState RedoMenuState(const CUndoManager& manager, int workspaceMode) {
+    return MenuState(manager.GetRedoAction(), workspaceMode, "Can't &Redo\nCan't &Redo");
+}
+
+}  // namespace animotra
