@@ -286,13 +286,14 @@ class FontconfigEngine final : public IFontEngine {
 public:
     // With files, a private configuration that knows only those; otherwise the system's.
     explicit FontconfigEngine(const std::vector<std::filesystem::path>* files) {
-        FcInit();
+        // A configuration of our own rather than the library's global one, which is never
+        // freed; the toolkit keeps using that one undisturbed.
         if (files) {
             config_ = FcConfigCreate();
             for (const auto& f : *files)
                 FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(f.c_str()));
         } else {
-            config_ = FcConfigReference(nullptr);
+            config_ = FcInitLoadConfigAndFonts();
         }
     }
     ~FontconfigEngine() override {
