@@ -154,7 +154,9 @@ bool LEWriter::U32(uint32_t v) {
     return Bytes(b, 4);
 }
 
-bool LEWriter::U64(uint64_t v) { return U32(uint32_t(v)) && U32(uint32_t(v >> 32)); }
+bool LEWriter::U64(uint64_t v) {
+    return U32(uint32_t(v)) && U32(uint32_t(v >> 32));
+}
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
     std::filesystem::path dir = target_.parent_path();

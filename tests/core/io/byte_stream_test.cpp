@@ -1,7 +1,6 @@
 #include "io/byte_stream.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -37,8 +36,8 @@ TEST(LEReader, FitsGuardsCountsAgainstWhatRemains) {
 }
 
 TEST(LEWriter, RoundTripsThroughAFile) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("animotra-bs-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("animotra-bs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto path = dir / "out.bin";
     {
@@ -64,8 +63,8 @@ TEST(LEWriter, RoundTripsThroughAFile) {
 }
 
 TEST(AtomicFileWriter, UncommittedWriteLeavesTargetAlone) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("animotra-bs2-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("animotra-bs2-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto path = dir / "keep.txt";
     std::ofstream(path) << "keep";

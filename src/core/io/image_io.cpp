@@ -1,0 +1,166 @@
+#include "io/image_io.h"
+
+#include "io/codecs.h"
+
+namespace animotra {
+
+COrvImageInfoPack::~COrvImageInfoPack() {
+    DestroyBlocks();
+}
+
+COrvSubImageBlock* COrvImageInfoPack::AppendBlock(std::unique_ptr<COrvSubImageBlock> block) {
+    COrvSubImageBlock* last = this;
+    while (last->next) last = last->next;
+    COrvSubImageBlock* b = block.release();
+    b->prev = last;
+    b->next = nullptr;
+    last->next = b;
+    return b;
+}
+
+void COrvImageInfoPack::DestroyBlocks() {
+    COrvSubImageBlock* b = next;
+    next = nullptr;
+    while (b) {
+        COrvSubImageBlock* n = b->next;
+        delete b;
+        b = n;
+    }
+}
+
+void COrvImageInfoPack::DestroyAllDibs() {
+    for (COrvSubImageBlock* b = this; b; b = b->next) {
+        b->image.reset();
+        b->mask.reset();
+        b->borrowedImage = nullptr;
+        b->borrowedMask = nullptr;
+    }
+}
+
+int COrvImageInfoPack::BlockCount() const {
+    int n = 0;
+    for (const COrvSubImageBlock* b = this; b; b = b->next) ++n;
+    return n;
+}
+
+namespace {
+
+ORVRESULT Dispatch(ByteSource& src, LoadContext& ctx) {
+    switch (ctx.Pack().format) {
+        case kFormatGIF:
+            return ReadGif(src, ctx);
+        case kFormatWMF:
+        case kFormatEMF:
+            // Metafiles need a vector renderer of their own; not read yet.
+            return ORV_ERR_UNSUPPORTED;
+        default:
+            return ORV_ERR_UNSUPPORTED;
+    }
+}
+
+// The progress protocol of one library call: begun, ranged 0..100, ended on every path.
+class ProgressScope {
+public:
+    explicit ProgressScope(COrvImageIOProgress* p) : p_(p) {
+        if (p_) {
+            p_->Begin();
+            p_->SetRange(0, 100);
+            p_->SetPos(0);
+        }
+    }
+    ~ProgressScope() {
+        if (p_) {
+            p_->SetPos(100);
+            p_->End();
+        }
+    }
+
+private:
+    COrvImageIOProgress* p_;
+};
+
+void ResetLoaded(COrvImageInfoPack& pack) {
+    pack.DestroyBlocks();
+    pack.DestroyAllDibs();
+    pack.left = pack.top = 0;
+    pack.imageDescFlags = pack.graphicCtrlFlags = 0;
+    pack.transparentIndex = -1;
+    pack.delay = 0;
+    pack.name.clear();
+    pack.width = pack.height = 0;
+    pack.packTransparentIndex = -1;
+    pack.backgroundColor = 0;
+    pack.gifVersion = 0;
+    pack.frameCount = 0;
+    pack.loopCount = -1;
+}
+
+}  // namespace
+
+ORVRESULT LoadImageFromSource(COrvImageInfoPack* pack, ByteSource& src,
+                              COrvImageIOProgress* progress) {
+    if (!pack) return ORV_ERR_PARAM;
+    ResetLoaded(*pack);
+    ProgressScope scope(progress);
+    LoadContext ctx(*pack, progress);
+    ORVRESULT r = Dispatch(src, ctx);
+    if (r == ORV_OK && !pack->GetImage()) r = ORV_ERR_FORMAT;
+    if (r != ORV_OK) {
+        ResetLoaded(*pack);
+        return r;
+    }
+    pack->frameCount = pack->BlockCount();
+    return ORV_OK;
+}
+
+ORVRESULT LoadImageA(COrvImageInfoPack* pack, COrvImageIOProgress* progress) {
+    if (!pack) return ORV_ERR_PARAM;
+    FileSource src(pack->path);
+    if (!src.IsOpen()) {
+        ResetLoaded(*pack);
+        return ORV_ERR_OPEN;
+    }
+    return LoadImageFromSource(pack, src, progress);
+}
+
+namespace {
+
+ORVRESULT WriteFormat(const COrvImageInfoPack& pack, ByteSink& sink,
+                      COrvImageIOProgress* progress) {
+    if (!pack.GetImage() || !DibIsSane(pack.GetImage())) return ORV_ERR_PARAM;
+    switch (pack.format) {
+        case kFormatGIF:
+            return WriteGif(pack, sink, progress);
+        default:
+            return ORV_ERR_UNSUPPORTED;
+    }
+}
+
+}  // namespace
+
+ORVRESULT SaveImageToSink(COrvImageInfoPack* pack, ByteSink& sink, COrvImageIOProgress* progress) {
+    if (!pack) return ORV_ERR_PARAM;
+    ProgressScope scope(progress);
+    return WriteFormat(*pack, sink, progress);
+}
+
+ORVRESULT SaveImage(COrvImageInfoPack* pack, COrvImageIOProgress* progress) {
+    if (!pack || pack->path.empty()) return ORV_ERR_PARAM;
+    ProgressScope scope(progress);
+    AtomicFileWriter file(pack->path);
+    if (!file.IsOpen()) return ORV_ERR_OPEN;
+    ORVRESULT r = WriteFormat(*pack, file.Sink(), progress);
+    if (r != ORV_OK) return r;
+    return file.Commit() ? ORV_OK : ORV_ERR_WRITE;
+}
+
+uint64_t CCalcuGifModule::CalcuGifImgLength(COrvImageInfoPack* pack,
+                                            COrvImageIOProgress* progress) {
+    if (!pack || !pack->GetImage()) return 0;
+    ProgressScope scope(progress);
+    CountingSink counter;
+    if (WriteGif(*pack, counter, progress) != ORV_OK) return 0;
+    return counter.Tell();
+}
+
+}  // namespace animotra
