@@ -118,7 +118,7 @@ int GifInterlacedRow(int i, int h) {
 }
 
 bool GifEncodeFrame(const Image* img, const Image* mask, int transparentIndex, bool interlaced,
-                    GifLzwEncoder& encoder) {
+                    GifLzwEncoder& encoder, uint64_t stopAbove) {
     if (!IsPaletteImage(img) || !MaskFits(mask, img)) return false;
     int w = DibWidth(img), h = DibHeight(img);
     uint8_t tp = uint8_t(transparentIndex < 0 ? 0 : transparentIndex);
@@ -136,15 +136,17 @@ bool GifEncodeFrame(const Image* img, const Image* mask, int transparentIndex, b
                 v = uint8_t(DibIndexAt(img, x, y));
             encoder.Put(v);
         }
+        if (encoder.BytesWritten() > stopAbove) break;
     }
     return true;
 }
 
 uint64_t CountGifLzwBytes(const Image* img, const Image* mask, int transparentIndex,
-                          int paletteSize, bool interlaced) {
+                          int paletteSize, bool interlaced, uint64_t stopAbove) {
     CountingSink counter;
     GifLzwEncoder enc(GifLzwCodeSize(paletteSize), counter);
-    if (!GifEncodeFrame(img, mask, transparentIndex, interlaced, enc)) return 0;
+    if (!GifEncodeFrame(img, mask, transparentIndex, interlaced, enc, stopAbove)) return 0;
+    if (enc.BytesWritten() > stopAbove) return enc.BytesWritten();
     enc.Finish();
     return enc.BytesWritten() < 3 ? 3 : enc.BytesWritten();
 }

@@ -57,13 +57,16 @@ private:
 // Feeds the pixels of a 1-, 4- or 8-bit frame image to the encoder in GIF storage order: rows
 // from the top, or the four interlace passes. A pixel whose mask bit is set gives the
 // transparent index. False when the image is not a palette image or the mask does not fit.
+// With stopAbove, the encoding ends after the first row that takes the output past it (a size
+// count that can no longer win need not run to the end).
 bool GifEncodeFrame(const Image* img, const Image* mask, int transparentIndex, bool interlaced,
-                    GifLzwEncoder& encoder);
+                    GifLzwEncoder& encoder, uint64_t stopAbove = UINT64_MAX);
 
 // Size of the data sub-blocks of one frame as written (length bytes included, without the
 // minimum-code-size byte and the terminator); never less than 3. 0 for an unusable image.
+// With stopAbove, counting stops once the size passes it, and the result is some value above it.
 uint64_t CountGifLzwBytes(const Image* img, const Image* mask, int transparentIndex,
-                          int paletteSize, bool interlaced);
+                          int paletteSize, bool interlaced, uint64_t stopAbove = UINT64_MAX);
 
 // Row y (from the top) of the picture that holds storage row i of an image of height h.
 int GifInterlacedRow(int i, int h);

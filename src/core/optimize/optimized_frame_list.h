@@ -1,0 +1,114 @@
+// The GIF optimiser: composes every frame, reduces all frames to one palette, merges repeated
+// frames and chooses each frame's disposal method so that the next frame is written as the
+// smallest piece, judged by the exact LZW size. Its result fills the image library's pack.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/dib.h"
+#include "raster/geometry.h"
+
+namespace animotra {
+
+class CAnimation;
+class CAnimFrame;
+class CProgressCallback;
+class COrvQColorQuantizer;
+class COrvImageInfoPack;
+struct COrvGifExportData;
+
+// One entry: the picture that will be written for a frame and where.
+struct COptimizedFrame {
+    CAnimFrame* frame = nullptr;  // the document's frame shown; no reference is held
+    ImagePtr image;               // 24-bit after Render, 8-bit after Dither, then the piece
+    ImagePtr mask;                // 1-bit, set bit = transparent; none = opaque
+    int left = 0;
+    int top = 0;
+    uint16_t delay = 0;
+
+    // matte < 0: none. False when the frame cannot be composed.
+    bool Render(CAnimFrame* frame, int width, int height, int matte, COLORREF background,
+                CProgressCallback* progress);
+    int CropToOpaque();
+    void FreeBitmaps();
+    void PickColors(COrvQColorQuantizer& quantizer, CProgressCallback* progress);
+    int Dither(COrvQColorQuantizer& quantizer, int method, int amount,
+               CProgressCallback* progress);
+    bool Interlaced() const;
+};
+
+// A piece to be written, or a candidate for one.
+struct CFramePiece {
+    ImagePtr image;
+    ImagePtr mask;
+    int left = 0;
+    int top = 0;
+
+    void Free() {
+        image.reset();
+        mask.reset();
+    }
+    void Assign(ImagePtr img, ImagePtr msk, int l, int t) {
+        image = std::move(img);
+        mask = std::move(msk);
+        left = l;
+        top = t;
+    }
+    bool Empty() const { return !image; }
+};
+
+class COptimizedFrameList {
+public:
+    void RemoveAll();
+    // One entry per frame, composed and cropped. False when a frame cannot be composed (the list
+    // is then emptied).
+    bool Build(const CAnimation& animation, CProgressCallback* progress);
+    // Non-zero when every frame was dithered into the one palette.
+    int Quantize(int colorCount, int ditherMethod, int ditherAmount, CProgressCallback* progress);
+    void MergeDuplicates(CProgressCallback* progress);
+    int OptimizeDisposal(bool oldBrowser, CProgressCallback* progress);
+    // With giveUp the pack takes the bitmaps; without it the pack only borrows them.
+    void FillGifExportData(const CAnimation& animation, COrvImageInfoPack& pack,
+                           COrvGifExportData& gifData, bool giveUp);
+
+    // Estimated bytes of a piece's image data as the writer will compress it; the count stops
+    // early once it exceeds stopAbove (the result is then just some value above it).
+    uint64_t PieceSize(const Image* image, const Image* mask, bool interlaced,
+                       uint64_t stopAbove = UINT64_MAX) const;
+
+    std::vector<COptimizedFrame> entries;
+    int paletteSize = 256;
+    int transparentIndex = -1;
+};
+
+// One walk of the disposal choice over a list.
+class CFrameDiffOptimizer {
+public:
+    void Start(COptimizedFrame& first);
+    int OptimizePair(COptimizedFrameList& list, COptimizedFrame& current, COptimizedFrame& next,
+                     bool oldBrowser);
+    void Finish(COptimizedFrame& last);
+
+    bool TryLeaveInPlace(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
+    bool TryRestoreToPrevious(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
+    bool TryRestoreToBackground(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
+    void ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame& n);
+    void ApplyRestoreToPrevious(COptimizedFrame& c, COptimizedFrame& n);
+    void ApplyRestoreToBackground(COptimizedFrame& c, COptimizedFrame& n);
+    void UseWholeFrame(COptimizedFrame& c, COptimizedFrame& n);
+    static void MakeEmptyPiece(const Image* nextImage, ImagePtr& outImage, ImagePtr& outMask);
+
+    CFramePiece base;
+    CFramePiece current;
+    CFramePiece candidate;
+    uint64_t bestSize = UINT64_MAX;
+    int method = 0;
+
+private:
+    // Offers a piece: taken when its size is below (strict) or not above the best so far.
+    bool Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img, ImagePtr mask,
+               Point pos, bool strict);
+};
+
+}  // namespace animotra
