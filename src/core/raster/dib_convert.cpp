@@ -51,13 +51,14 @@ uint32_t ReadMask(const Image* img, int i) {
 struct PixelReader {
     int bits = 0;
     bool fields = false;
-    RGBQUAD pal[256] = {};
+    RGBQUAD pal[256];  // filled only for palette depths, so other readers cost nothing
     Field red{0}, green{0}, blue{0};
 
     explicit PixelReader(const Image* img) : bits(img->biBitCount) {
         if (bits <= 8) {
             uint32_t n = std::min<uint32_t>(DibPaletteEntries(img), 256);
             std::memcpy(pal, DibPalette(img), size_t(n) * 4);
+            std::memset(pal + n, 0, size_t(256 - n) * 4);
         }
         fields = img->biCompression == BI_BITFIELDS;
         if (fields) {
@@ -240,8 +241,19 @@ int OnLiqProgress(float percent, void* user) {
 
 COLORREF GetPixelRGB(const Image* img, int x, int y) {
     if (!Readable(img) || x < 0 || y < 0 || x >= DibWidth(img) || y >= DibHeight(img)) return 0;
+    const uint8_t* row = DibRow(img, y);
+    if (img->biBitCount <= 8) {
+        // One palette entry is all a single pixel needs.
+        int bits = img->biBitCount;
+        int idx = bits == 1   ? (row[x >> 3] >> (7 - (x & 7))) & 1
+                  : bits == 4 ? ((x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4))
+                              : row[x];
+        if (uint32_t(idx) >= DibPaletteEntries(img)) return 0;
+        const RGBQUAD& q = DibPalette(img)[idx];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
     uint8_t bgr[3];
-    PixelReader(img).At(DibRow(img, y), x, bgr);
+    PixelReader(img).At(row, x, bgr);
     return RGB(bgr[2], bgr[1], bgr[0]);
 }
 
