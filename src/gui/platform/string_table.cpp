@@ -1,0 +1,91 @@
+#include "gui/platform/string_table.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <map>
+
+namespace animotra::gui {
+namespace {
+
+struct Entry {
+    int id;
+    const char* text;
+};
+
+// Texts are marked for translation in the "StringTable" context.
+constexpr Entry kStrings[] = {
+    {IDS_APP_TITLE, QT_TRANSLATE_NOOP("StringTable", "Orvanta Animotra")},
+    {IDS_SAVE_AS_TITLE, QT_TRANSLATE_NOOP("StringTable", "Save As")},
+    {IDS_SAVE_COPY_AS_TITLE, QT_TRANSLATE_NOOP("StringTable", "Save Copy As")},
+    {IDS_OUT_OF_MEMORY, QT_TRANSLATE_NOOP("StringTable", "There is not enough memory.")},
+    {IDS_CANNOT_CREATE_FILE, QT_TRANSLATE_NOOP("StringTable", "Cannot create the file %s.")},
+    {IDS_LOADING, QT_TRANSLATE_NOOP("StringTable", "Loading ")},
+    {IDS_CANNOT_LOAD_FILE, QT_TRANSLATE_NOOP("StringTable", "Cannot open the file %s.")},
+    {IDS_LOAD_FAILED_CONTINUE,
+     QT_TRANSLATE_NOOP("StringTable", "Cannot open the file %s.\nContinue with the next file?")},
+    {IDS_WRITING_FILE, QT_TRANSLATE_NOOP("StringTable", "Writing ")},
+    {IDS_SAVE_FAILED, QT_TRANSLATE_NOOP("StringTable", "Saving to the file %s failed.")},
+    {IDS_ERROR, QT_TRANSLATE_NOOP("StringTable", "Error")},
+    {IDS_NO_AUDIO_STREAM,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The file %s has no audio stream.\nChoose another file for the sound, "
+                       "or export the video without sound.")},
+    {IDS_SAVING_PROJECT, QT_TRANSLATE_NOOP("StringTable", "Saving ")},
+    {IDS_SELECT_ALL, QT_TRANSLATE_NOOP("StringTable", "Select &All")},
+    {IDS_INVERT_SELECTION, QT_TRANSLATE_NOOP("StringTable", "&Invert Selection")},
+    {IDS_CLICK_OBJECT_FIRST,
+     QT_TRANSLATE_NOOP("StringTable", "Click an object on the canvas to select it first.")},
+    {IDS_OBJECT_MUST_EXIST, QT_TRANSLATE_NOOP("StringTable", "There is no object in this frame.")},
+    {IDS_NEW_OBJECT, QT_TRANSLATE_NOOP("StringTable", "&New Object")},
+    {IDS_DUPLICATE, QT_TRANSLATE_NOOP("StringTable", "D&uplicate")},
+    {IDS_DELETE, QT_TRANSLATE_NOOP("StringTable", "&Delete")},
+    {IDS_TRIM, QT_TRANSLATE_NOOP("StringTable", "&Trim Transparent Border")},
+    {IDS_MERGE_OBJECTS, QT_TRANSLATE_NOOP("StringTable", "&Merge into One Object")},
+    {IDS_ONE_OBJECT_FRAME, QT_TRANSLATE_NOOP("StringTable", "Make a &One-Object Frame")},
+    {IDS_PROPERTIES, QT_TRANSLATE_NOOP("StringTable", "&Properties")},
+    {IDS_ADD_TEXT, QT_TRANSLATE_NOOP("StringTable", "Add &Text")},
+    {IDS_BUILDING_FRAMES_TEXT, QT_TRANSLATE_NOOP("StringTable", "Building frames ")},
+    {IDS_ADD_SYMBOL, QT_TRANSLATE_NOOP("StringTable", "Add &Symbol")},
+    {IDS_ASK_TO_SAVE, QT_TRANSLATE_NOOP("StringTable", "Save changes to %s?")},
+    {IDS_ALL_FILES_FAILED,
+     QT_TRANSLATE_NOOP("StringTable", "None of the dropped files could be opened.")},
+};
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+QString LoadStringText(int id) {
+    for (const Entry& e : kStrings)
+        if (e.id == id) return QCoreApplication::translate("StringTable", e.text);
+    return {};
+}
+
+QString FormatMessage(int id, const QString& argument) {
+    QString text = LoadStringText(id);
+    // Replace only the first placeholder: a path may itself contain "%s".
+    const int at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0) text.replace(at, 2, argument);
+    return text;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    Handler() = std::move(handler);
+}
+
+QMessageBox::StandardButton AppMessageBox(const QString& text, QMessageBox::Icon icon,
+                                          QMessageBox::StandardButtons buttons, QWidget* parent) {
+    if (Handler()) return Handler()(icon, text, buttons);
+    QMessageBox box(icon, LoadStringText(IDS_APP_TITLE), text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton AppMessageBox(int id, const QString& argument, QMessageBox::Icon icon,
+                                          QMessageBox::StandardButtons buttons, QWidget* parent) {
+    return AppMessageBox(FormatMessage(id, argument), icon, buttons, parent);
+}
+
+}  // namespace animotra::gui
