@@ -54,13 +54,13 @@ void DibPixelBGRA(const Image* img, int x, int y, uint8_t out[4]) {
             unsigned v = row[size_t(x) * 2] | (row[size_t(x) * 2 + 1] << 8);
             // 5-5-5 in plain files; the bit-field headers we write hold 5-6-5.
             if (img->biCompression == BI_BITFIELDS) {
-                out[0] = uint8_t(((v & 31) * 255 + 15) / 31);
-                out[1] = uint8_t((((v >> 5) & 63) * 255 + 31) / 63);
-                out[2] = uint8_t((((v >> 11) & 31) * 255 + 15) / 31);
+                out[0] = ReplicateBits(v & 31, 5);
+                out[1] = ReplicateBits((v >> 5) & 63, 6);
+                out[2] = ReplicateBits((v >> 11) & 31, 5);
             } else {
-                out[0] = uint8_t(((v & 31) * 255 + 15) / 31);
-                out[1] = uint8_t((((v >> 5) & 31) * 255 + 15) / 31);
-                out[2] = uint8_t((((v >> 10) & 31) * 255 + 15) / 31);
+                out[0] = ReplicateBits(v & 31, 5);
+                out[1] = ReplicateBits((v >> 5) & 31, 5);
+                out[2] = ReplicateBits((v >> 10) & 31, 5);
             }
             out[3] = 255;
             return;

@@ -41,6 +41,13 @@ inline void DibSetIndex(Image* img, int x, int y, int v) {
     }
 }
 
+// Widens an n-bit sample (n < 8) to 8 bits by repeating its bits, so full scale stays 255.
+inline uint8_t ReplicateBits(uint32_t x, int n) {
+    uint32_t r = x << (8 - n);
+    for (int s = n; s < 8; s *= 2) r |= r >> s;
+    return uint8_t(r & 0xFF);
+}
+
 // A mask is a 1-bit Image; a set bit is a transparent pixel.
 inline bool MaskBit(const Image* mask, int x, int y) {
     return DibIndexAt(mask, x, y) != 0;

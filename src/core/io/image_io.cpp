@@ -49,6 +49,12 @@ ORVRESULT Dispatch(ByteSource& src, LoadContext& ctx) {
     switch (ctx.Pack().format) {
         case kFormatGIF:
             return ReadGif(src, ctx);
+        case kFormatBMP:
+            return ReadBmp(src, ctx);
+        case kFormatPNG:
+            return ReadPng(src, ctx);
+        case kFormatJPEG:
+            return ReadJpeg(src, ctx);
         case kFormatWMF:
         case kFormatEMF:
             // Metafiles need a vector renderer of their own; not read yet.
@@ -131,6 +137,12 @@ ORVRESULT WriteFormat(const COrvImageInfoPack& pack, ByteSink& sink,
     switch (pack.format) {
         case kFormatGIF:
             return WriteGif(pack, sink, progress);
+        case kFormatBMP:
+            return WriteBmp(pack, sink);
+        case kFormatPNG:
+            return WritePng(pack, sink);
+        case kFormatJPEG:
+            return WriteJpeg(pack, sink);
         default:
             return ORV_ERR_UNSUPPORTED;
     }
