@@ -1,0 +1,81 @@
+// One palette for many pictures: colours are counted over every frame of an animation (pixels
+// under the transparency mask left out), a palette of at most the maximum is chosen for all
+// of them, and each frame is then mapped to it with optional error diffusion.
+//
+// Pictures are 24-bit or 32-bit Images (alpha ignored); a mask is the optimiser's 1-bit
+// transparency mask of the same size (a set bit marks a transparent pixel), or null.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/progress.h"
+#include "raster/dib.h"
+
+namespace animotra {
+
+// Dither methods.
+enum DitherMethod : int {
+    DITHER_NONE = -1,
+    DITHER_FLOYD_STEINBERG = 0,
+    DITHER_BURKES = 1,
+    DITHER_STUCKI = 2,
+    DITHER_SIERRA = 3,
+    DITHER_JARVIS = 4,
+};
+
+class COrvQColorQuantizer {
+public:
+    // maxColors is kept within 1..256.
+    explicit COrvQColorQuantizer(int maxColors);
+    COrvQColorQuantizer(const COrvQColorQuantizer&) = delete;
+    COrvQColorQuantizer& operator=(const COrvQColorQuantizer&) = delete;
+
+    // Counts the colours of a picture. Non-zero on success; zero for an unusable picture, a
+    // mask of another size, or no memory (nothing of that picture is counted then).
+    int PickColorBitmap(const Image* image, const Image* mask,
+                        CProgressCallback* progress = nullptr);
+    // Chooses the palette from everything picked; sets m_nLeafs. When no more colours were
+    // picked than the maximum they become the palette as they are, so such pictures are
+    // reproduced exactly. Non-zero on success (also when nothing was picked).
+    int FillPalette();
+    // Maps a picture to the palette: an 8-bit Image of 256 palette entries, the first
+    // m_nLeafs of them the palette, pixels under the mask set to index m_nLeafs (the first one
+    // after the palette, kept for transparency) or 0 when the palette is full. method is a
+    // DitherMethod; amount 0-100 scales the diffused error (0 is the same as no dither).
+    // Error is never carried into masked pixels. Non-zero on success.
+    int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, int method, int amount,
+                     CProgressCallback* progress = nullptr);
+
+    int GetMaxColors() const { return maxColors_; }
+    const std::vector<RGBQUAD>& GetPalette() const { return palette_; }
+
+    // The number of palette colours after FillPalette; never above the maximum.
+    int m_nLeafs = 0;
+
+private:
+    struct Entry {
+        uint32_t color;  // 0x00RRGGBB; kEmpty marks a free slot
+        uint32_t count;
+    };
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    bool CountColor(uint32_t color);
+    bool GrowTable();
+    // The palette entry nearest to a colour (squared RGB distance, ties to the lower index).
+    int Nearest(int r, int g, int b);
+    // The entries that can be nearest to some colour of a cell of the colour cube (6 bits per
+    // channel), found the first time the cell is asked for, so that each look-up costs a
+    // handful of distance tests.
+    const uint8_t* Candidates(int cell, int& count);
+    void ResetCells();
+
+    int maxColors_;
+    std::vector<Entry> table_;  // open addressing, size a power of two
+    size_t used_ = 0;
+    std::vector<RGBQUAD> palette_;
+    std::vector<int> cellStart_;  // -1: not yet found
+    std::vector<uint16_t> cellCount_;
+    std::vector<uint8_t> cellPool_;
+};
+
+}  // namespace animotra

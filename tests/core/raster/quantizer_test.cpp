@@ -1,0 +1,229 @@
+#include "raster/quantizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace animotra {
+namespace {
+
+// A 24-bit picture whose pixel (x, y) has the colour fn(x, y) as 0x00RRGGBB.
+template <class Fn>
+ImagePtr Picture(int w, int h, Fn fn) {
+    ImagePtr img = DibCreate(w, h, 24, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = fn(x, y);
+            uint8_t* p = DibRow(img.get(), y) + x * 3;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    return img;
+}
+
+// A 1-bit mask, transparent where fn(x, y) is true.
+template <class Fn>
+ImagePtr Mask(int w, int h, Fn fn) {
+    ImagePtr m = DibCreate(w, h, 1, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (fn(x, y)) DibRow(m.get(), y)[x / 8] |= uint8_t(0x80 >> (x % 8));
+    return m;
+}
+
+uint32_t Shown(const Image* out, int x, int y) {
+    const RGBQUAD& q = DibPalette(out)[DibRow(out, y)[x]];
+    return uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
+}
+
+// A smooth gradient: far more colours than any palette holds.
+uint32_t Gradient(int x, int y) {
+    return uint32_t((x * 4) & 255) << 16 | uint32_t((y * 4) & 255) << 8 | uint32_t((x + y) & 255);
+}
+
+std::vector<uint8_t> Indices(const Image* out) {
+    std::vector<uint8_t> v;
+    for (int y = 0; y < DibHeight(out); ++y)
+        v.insert(v.end(), DibRow(out, y), DibRow(out, y) + DibWidth(out));
+    return v;
+}
+
+TEST(Quantizer, FewColoursOverSeveralFramesAreReproducedExactly) {
+    const uint32_t colors[] = {0x102030, 0xFF0000, 0x00FF01, 0x0000FE, 0x7F7F7F};
+    ImagePtr a = Picture(7, 5, [&](int x, int y) { return colors[(x + y) % 3]; });
+    ImagePtr b = Picture(4, 6, [&](int x, int y) { return colors[2 + (x * y) % 3]; });
+    COrvQColorQuantizer q(5);
+    EXPECT_EQ(q.m_nLeafs, 0);
+    ASSERT_TRUE(q.PickColorBitmap(a.get(), nullptr));
+    ASSERT_TRUE(q.PickColorBitmap(b.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    EXPECT_EQ(q.m_nLeafs, 5);
+    for (int method : {DITHER_NONE, DITHER_FLOYD_STEINBERG, DITHER_JARVIS}) {
+        for (const Image* img : {a.get(), b.get()}) {
+            ImagePtr out;
+            ASSERT_TRUE(q.DitherBitmap(img, nullptr, out, method, 100));
+            ASSERT_EQ(out->biBitCount, 8);
+            for (int y = 0; y < DibHeight(img); ++y)
+                for (int x = 0; x < DibWidth(img); ++x) {
+                    const uint8_t* p = DibRow(img, y) + x * 3;
+                    EXPECT_EQ(Shown(out.get(), x, y),
+                              uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+                }
+        }
+    }
+}
+
+TEST(Quantizer, ManyColoursStayWithinTheMaximum) {
+    ImagePtr img = Picture(64, 64, Gradient);
+    for (int max : {1, 2, 16, 255, 256}) {
+        SCOPED_TRACE(max);
+        COrvQColorQuantizer q(max);
+        ASSERT_TRUE(q.PickColorBitmap(img.get(), nullptr));
+        ASSERT_TRUE(q.FillPalette());
+        EXPECT_GE(q.m_nLeafs, 1);
+        EXPECT_LE(q.m_nLeafs, max);
+        ImagePtr out;
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, DITHER_FLOYD_STEINBERG, 100));
+        for (uint8_t i : Indices(out.get())) ASSERT_LT(i, q.m_nLeafs);
+    }
+    // Maximum 1: the single colour is the picture's mean.
+    ImagePtr two = Picture(2, 1, [](int x, int) { return x ? 0x000000u : 0xC86432u; });
+    COrvQColorQuantizer one(1);
+    ASSERT_TRUE(one.PickColorBitmap(two.get(), nullptr));
+    ASSERT_TRUE(one.FillPalette());
+    ASSERT_EQ(one.m_nLeafs, 1);
+    EXPECT_EQ(one.GetPalette()[0].rgbRed, 100);
+    EXPECT_EQ(one.GetPalette()[0].rgbGreen, 50);
+    EXPECT_EQ(one.GetPalette()[0].rgbBlue, 25);
+    EXPECT_EQ(COrvQColorQuantizer(0).GetMaxColors(), 1);
+    EXPECT_EQ(COrvQColorQuantizer(999).GetMaxColors(), 256);
+}
+
+TEST(Quantizer, MaskedPixelsNeitherChangeThePaletteNorTakeError) {
+    // The masked half holds colours that would otherwise claim palette entries.
+    auto maskFn = [](int x, int) { return x >= 8; };
+    ImagePtr img = Picture(16, 8, [](int x, int y) {
+        return x >= 8 ? uint32_t(0xFF00FF ^ (x * 13 + y * 7)) : (y % 2 ? 0x204060u : 0x604020u);
+    });
+    ImagePtr mask = Mask(16, 8, maskFn);
+    COrvQColorQuantizer q(8);
+    ASSERT_TRUE(q.PickColorBitmap(img.get(), mask.get()));
+    ASSERT_TRUE(q.FillPalette());
+    ASSERT_EQ(q.m_nLeafs, 2);
+    ImagePtr out;
+    ASSERT_TRUE(q.DitherBitmap(img.get(), mask.get(), out, DITHER_STUCKI, 100));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (maskFn(x, y))
+                EXPECT_EQ(DibRow(out.get(), y)[x], 2);  // the slot after the palette
+            else
+                EXPECT_EQ(Shown(out.get(), x, y), y % 2 ? 0x204060u : 0x604020u);
+
+    // The same opaque pixels with and without masked neighbours give the same palette.
+    ImagePtr left = Picture(8, 8, [](int, int y) { return y % 2 ? 0x204060u : 0x604020u; });
+    COrvQColorQuantizer plain(8);
+    ASSERT_TRUE(plain.PickColorBitmap(left.get(), nullptr));
+    ASSERT_TRUE(plain.FillPalette());
+    ASSERT_EQ(plain.m_nLeafs, q.m_nLeafs);
+    EXPECT_EQ(std::memcmp(plain.GetPalette().data(), q.GetPalette().data(), 2 * 4), 0);
+
+    // A mask of another size is refused.
+    ImagePtr small = Mask(4, 4, [](int, int) { return false; });
+    EXPECT_FALSE(q.PickColorBitmap(img.get(), small.get()));
+    ImagePtr none;
+    EXPECT_FALSE(q.DitherBitmap(img.get(), small.get(), none, DITHER_NONE, 0));
+    EXPECT_FALSE(none);
+}
+
+TEST(Quantizer, MaskedPixelsTakeNoPartInTheDiffusion) {
+    // Two pictures that differ only under the mask must dither to the same indices: masked
+    // pixels neither receive error nor pass any on.
+    auto maskFn = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0; };
+    ImagePtr a = Picture(24, 16, Gradient);
+    ImagePtr b = Picture(24, 16, [&](int x, int y) {
+        return maskFn(x, y) ? uint32_t((x * 97 + y * 31) * 0x10101) & 0xFFFFFF : Gradient(x, y);
+    });
+    ImagePtr mask = Mask(24, 16, maskFn);
+    COrvQColorQuantizer q(4);
+    ASSERT_TRUE(q.PickColorBitmap(a.get(), mask.get()));
+    ASSERT_TRUE(q.FillPalette());
+    for (int m = 0; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        ImagePtr outA, outB;
+        ASSERT_TRUE(q.DitherBitmap(a.get(), mask.get(), outA, m, 100));
+        ASSERT_TRUE(q.DitherBitmap(b.get(), mask.get(), outB, m, 100));
+        EXPECT_EQ(Indices(outA.get()), Indices(outB.get()));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (maskFn(x, y)) {
+                    EXPECT_EQ(DibRow(outA.get(), y)[x], q.m_nLeafs);
+                }
+    }
+}
+
+TEST(Quantizer, EachKernelDiffersAndAmountZeroIsNone) {
+    ImagePtr img = Picture(48, 32, Gradient);
+    COrvQColorQuantizer q(8);
+    ASSERT_TRUE(q.PickColorBitmap(img.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    std::set<std::vector<uint8_t>> results;
+    ImagePtr none;
+    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, none, DITHER_NONE, 100));
+    results.insert(Indices(none.get()));
+    for (int m = 0; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        ImagePtr out, zero, half;
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, m, 100));
+        results.insert(Indices(out.get()));
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, zero, m, 0));
+        EXPECT_EQ(Indices(zero.get()), Indices(none.get()));
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, half, m, 50));
+        EXPECT_NE(Indices(half.get()), Indices(out.get()));
+        // Same input, same output.
+        ImagePtr again;
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, again, m, 100));
+        EXPECT_EQ(Indices(again.get()), Indices(out.get()));
+    }
+    EXPECT_EQ(results.size(), 6u);
+}
+
+TEST(Quantizer, DitherKeepsTheMeanColourNoneDoesNot) {
+    // A flat colour between two palette entries: diffusion reproduces it on average.
+    ImagePtr pal = Picture(2, 1, [](int x, int) { return x ? 0xFFFFFFu : 0x000000u; });
+    ImagePtr flat = Picture(64, 64, [](int, int) { return 0x404040u; });
+    COrvQColorQuantizer q(2);
+    ASSERT_TRUE(q.PickColorBitmap(pal.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    for (int m = -1; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        ImagePtr out;
+        ASSERT_TRUE(q.DitherBitmap(flat.get(), nullptr, out, m, 100));
+        double sum = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) sum += Shown(out.get(), x, y) & 0xFF;
+        // Error pushed past the right and bottom edges is lost, a little more for the wider
+        // kernels.
+        EXPECT_NEAR(sum / 4096, m < 0 ? 0 : 64, m < 0 ? 0 : 3);
+    }
+}
+
+TEST(Quantizer, NothingPickedAndUnusableInput) {
+    COrvQColorQuantizer q(16);
+    ASSERT_TRUE(q.FillPalette());
+    EXPECT_EQ(q.m_nLeafs, 0);
+    ImagePtr img = Picture(2, 2, [](int, int) { return 0x123456u; });
+    ImagePtr all = Mask(2, 2, [](int, int) { return true; });
+    ImagePtr out;
+    // Every pixel masked: nothing needs a colour.
+    ASSERT_TRUE(q.DitherBitmap(img.get(), all.get(), out, DITHER_SIERRA, 100));
+    EXPECT_EQ(DibRow(out.get(), 0)[0], 0);
+    // A visible pixel with no palette cannot be mapped.
+    ImagePtr out2;
+    EXPECT_FALSE(q.DitherBitmap(img.get(), nullptr, out2, DITHER_SIERRA, 100));
+    ImagePtr eight = DibCreate(2, 2, 8, 0);
+    EXPECT_FALSE(q.PickColorBitmap(eight.get(), nullptr));
+    EXPECT_FALSE(q.PickColorBitmap(nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace animotra
