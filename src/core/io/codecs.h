@@ -17,10 +17,6 @@ ORVRESULT ReadJpeg(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteJpeg(const COrvImageInfoPack& pack, ByteSink& sink);
 ORVRESULT ReadTiff(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteTiff(const COrvImageInfoPack& pack, ByteSink& sink);
-ORVRESULT ReadPcx(ByteSource& src, LoadContext& ctx);
-ORVRESULT WritePcx(const COrvImageInfoPack& pack, ByteSink& sink);
-ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx);
-ORVRESULT WriteTga(const COrvImageInfoPack& pack, ByteSink& sink);
 // ICO and CUR share one layout; isCursor picks the type word and the hot spots.
 ORVRESULT ReadIco(ByteSource& src, LoadContext& ctx, bool isCursor);
 ORVRESULT WriteIco(const COrvImageInfoPack& pack, ByteSink& sink, bool isCursor);

@@ -55,6 +55,16 @@ ORVRESULT Dispatch(ByteSource& src, LoadContext& ctx) {
             return ReadPng(src, ctx);
         case kFormatJPEG:
             return ReadJpeg(src, ctx);
+        case kFormatTIFF:
+            return ReadTiff(src, ctx);
+        case kFormatICO:
+            return ReadIco(src, ctx, false);
+        case kFormatCUR:
+            return ReadIco(src, ctx, true);
+        case kFormatANI:
+            return ReadAni(src, ctx);
+        case kFormatPSD:
+            return ReadPsd(src, ctx);
         case kFormatWMF:
         case kFormatEMF:
             // Metafiles need a vector renderer of their own; not read yet.
@@ -143,6 +153,16 @@ ORVRESULT WriteFormat(const COrvImageInfoPack& pack, ByteSink& sink,
             return WritePng(pack, sink);
         case kFormatJPEG:
             return WriteJpeg(pack, sink);
+        case kFormatTIFF:
+            return WriteTiff(pack, sink);
+        case kFormatICO:
+            return WriteIco(pack, sink, false);
+        case kFormatCUR:
+            return WriteIco(pack, sink, true);
+        case kFormatANI:
+            return WriteAni(pack, sink);
+        case kFormatPSD:
+            return WritePsd(pack, sink);
         default:
             return ORV_ERR_UNSUPPORTED;
     }

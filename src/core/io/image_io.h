@@ -83,6 +83,7 @@ public:
     int transparentIndex = -1;     // -1: none
     int delay = 0;                 // hundredths of a second
     std::string name;              // PSD layer name
+    Point hotSpot;                 // cursor hot spot as read (left and top stay 0 on load)
     ImagePtr image;
     ImagePtr mask;
     // A caller that keeps its own bitmaps (the size estimate of the optimiser) lends them here;
