@@ -1,0 +1,286 @@
+#include "model/frame_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/name_counters.h"
+#include "raster/compositing.h"
+#include "raster/shadow.h"
+
+namespace animotra {
+
+namespace {
+
+TextShapeCloner g_textShapeCloner = nullptr;
+
+template <class T>
+CShape* CloneAs(const CShape& s) {
+    const T* t = dynamic_cast<const T*>(&s);
+    return t ? new T(*t) : nullptr;
+}
+
+CShape* CloneShapeByKind(const CShape& s, int32_t kind) {
+    switch (kind) {
+        case kObjEllipse:
+            return CloneAs<CEllipseShape>(s);
+        case kObjRectangle:
+            return CloneAs<CRectShape>(s);
+        case kObjPolygon:
+            return CloneAs<CPolygonShape>(s);
+        case kObjTransformableImage:
+            return CloneAs<CImageShape>(s);
+        case kObjText:
+        case kObjSymbol:
+            return g_textShapeCloner ? g_textShapeCloner(s) : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+uint32_t PixelAt(const Image* img, int x, int y) {
+    if (!Is32Bit(img) || x < 0 || y < 0 || x >= DibWidth(img) || y >= DibHeight(img)) return 0;
+    uint32_t v;
+    std::memcpy(&v, DibPixel32(img, x, y), 4);
+    return v;
+}
+
+}  // namespace
+
+void SetTextShapeCloner(TextShapeCloner cloner) {
+    g_textShapeCloner = cloner;
+}
+
+CFrameObject::CFrameObject() = default;
+
+CFrameObject::CFrameObject(int32_t kind) : m_nKind(kind) {}
+
+CFrameObject::CFrameObject(const CFrameObject& o)
+    : CRefObject(),
+      m_nResamplingFilter(o.m_nResamplingFilter),
+      m_nShadowType(o.m_nShadowType),
+      m_nShadowOffsetX(o.m_nShadowOffsetX),
+      m_nShadowOffsetY(o.m_nShadowOffsetY),
+      m_nShadowSize(o.m_nShadowSize),
+      m_nShadowTransparency(o.m_nShadowTransparency),
+      m_nShadowBlur(o.m_nShadowBlur),
+      m_crShadowColor(o.m_crShadowColor),
+      m_nShadowSkew(o.m_nShadowSkew),
+      m_nShadowPerspective(o.m_nShadowPerspective),
+      m_bKeepAspectRatio(o.m_bKeepAspectRatio),
+      m_nKind(o.m_nKind) {
+    ImagePtr img;
+    if (o.m_pShape && m_nKind >= kObjEllipse && m_nKind <= kObjSymbol) {
+        if (CShape* clone = CloneShapeByKind(*o.m_pShape, m_nKind)) {
+            m_pShape = clone;
+            img = clone->Render();
+        }
+    }
+    // A render that gives nothing keeps the picture the source shows, as every re-render does.
+    if (!img && o.m_pImage) img = DibCopy(o.m_pImage.get());
+    // Size and depth follow the image actually set, not the source's fields.
+    SetImage(std::move(img));
+    if (o.m_pShadowImage && m_pImage) UpdateShadow();
+}
+
+CFrameObject::~CFrameObject() = default;
+
+void CFrameObject::SetImage(ImagePtr img) {
+    m_pImage = std::move(img);
+    if (m_pImage) {
+        m_nWidth = DibWidth(m_pImage.get());
+        m_nHeight = DibHeight(m_pImage.get());
+        m_nBitCount = m_pImage->biBitCount;
+        m_pBits = DibGetBits(m_pImage.get());
+    } else {
+        m_nWidth = m_nHeight = m_nBitCount = 0;
+        m_pBits = nullptr;
+    }
+}
+
+ImagePtr CFrameObject::TakeImage() {
+    ImagePtr img = std::move(m_pImage);
+    SetImage(nullptr);
+    return img;
+}
+
+void CFrameObject::SetShape(CShape* shape) {
+    if (shape == m_pShape.get()) return;
+    m_pShape = shape;
+}
+
+DSize CFrameObject::GetSize() const {
+    if (m_pShape) return m_pShape->GetSize();
+    return {double(m_nWidth), double(m_nHeight)};
+}
+
+void CFrameObject::SetDefaultName() {
+    CNameCounters& c = AppNameCounters();
+    switch (m_nKind) {
+        case kObjImage:
+        case kObjTransformableImage:
+            m_strName = c.NextObjectName();
+            break;
+        case kObjEllipse:
+            m_strName = c.NextEllipseName();
+            break;
+        case kObjRectangle:
+            m_strName = c.NextRectangleName();
+            break;
+        case kObjPolygon:
+            m_strName = c.NextPolygonName();
+            break;
+        case kObjText:
+            m_strName = c.NextTextName();
+            break;
+        case kObjSymbol:
+            m_strName = c.NextSymbolName();
+            break;
+        default:
+            m_strName.clear();
+            break;
+    }
+}
+
+uint32_t CFrameObject::GetPixel(int x, int y) const {
+    return PixelAt(m_pImage.get(), x, y);
+}
+
+uint32_t CFrameObject::GetShadowPixel(int x, int y) const {
+    return PixelAt(m_pShadowImage.get(), x, y);
+}
+
+DPoint CFrameObject::GetCenter() const {
+    DPoint c{m_nWidth / 2.0, m_nHeight / 2.0};
+    if (m_nKind == kObjPolygon || m_nKind == kObjText || m_nKind == kObjSymbol) {
+        if (const auto* v = dynamic_cast<const CVectorShape*>(m_pShape.get())) {
+            c.x += (v->m_nMargins[2] - v->m_nMargins[0]) / 2.0;
+            c.y += (v->m_nMargins[3] - v->m_nMargins[1]) / 2.0;
+        }
+    }
+    return c;
+}
+
+bool CFrameObject::MakeTransformable() {
+    if (m_nKind != kObjImage || !m_pImage) return false;
+    ImagePtr copy = DibCopy(m_pImage.get());
+    if (!copy) return false;
+    RefPtr<CImageShape> shape(new CImageShape());
+    // The shape resamples with the filter the object shows, not a fixed one.
+    shape->m_nFilter = m_nResamplingFilter;
+    shape->SetSource(std::move(copy));
+    m_nKind = kObjTransformableImage;
+    SetShape(shape.get());
+    return true;
+}
+
+bool CFrameObject::MakePlainImage() {
+    if (m_nKind != kObjTransformableImage || !m_pShape) return false;
+    SetShape(nullptr);
+    m_nKind = kObjImage;
+    return true;
+}
+
+bool CFrameObject::RenderShape(double fx, double fy, double angle) {
+    if (!m_pShape) MakeTransformable();
+    if (!m_pShape) return false;
+    ImagePtr img = m_pShape->RenderScaled(fx, fy, angle);
+    if (!img) return false;
+    SetImage(std::move(img));
+    if (m_pShadowImage) UpdateShadow();
+    return true;
+}
+
+Rect CFrameObject::GetShadowRect(Point pos) const {
+    if (!m_pShadowImage) return {};
+    const int x = pos.x + m_nShadowX, y = pos.y + m_nShadowY;
+    return {x, y, x + DibWidth(m_pShadowImage.get()), y + DibHeight(m_pShadowImage.get())};
+}
+
+void CFrameObject::UpdateShadow() {
+    m_pShadowImage.reset();
+    const double s = m_nShadowSize * 0.01;
+    if (m_nShadowType >= kShadowUpLeft && m_nShadowType <= kShadowCentred) {
+        m_pShadowImage = MakeDropShadow(m_pImage.get(), m_crShadowColor, s, m_nShadowBlur);
+    } else if (m_nShadowType >= kShadowCastBackLeft && m_nShadowType <= kShadowCastForwardRight) {
+        m_pShadowImage = MakeCastShadow(m_pImage.get(), m_nShadowType, m_crShadowColor, s,
+                                        m_nShadowBlur, m_nShadowSkew, m_nShadowPerspective);
+    }
+    ComputeShadowOffset();
+}
+
+void CFrameObject::RemoveShadow() {
+    m_pShadowImage.reset();
+}
+
+void CFrameObject::CopyShadowSettings(const CFrameObject& o) {
+    m_nShadowType = o.m_nShadowType;
+    m_nShadowOffsetX = o.m_nShadowOffsetX;
+    m_nShadowOffsetY = o.m_nShadowOffsetY;
+    m_nShadowSize = o.m_nShadowSize;
+    m_nShadowTransparency = o.m_nShadowTransparency;
+    m_nShadowBlur = o.m_nShadowBlur;
+    m_crShadowColor = o.m_crShadowColor;
+    m_nShadowSkew = o.m_nShadowSkew;
+    m_nShadowPerspective = o.m_nShadowPerspective;
+}
+
+void CFrameObject::ComputeShadowOffset() {
+    if (!m_pShadowImage) return;
+    const int W = m_nWidth, H = m_nHeight;
+    const int w = DibWidth(m_pShadowImage.get()), h = DibHeight(m_pShadowImage.get());
+    const int dx = m_nShadowOffsetX, dy = m_nShadowOffsetY, b = m_nShadowBlur;
+    const int cx = (W - w) / 2, cy = (H - h) / 2;
+    switch (m_nShadowType) {
+        case kShadowUpLeft:
+            m_nShadowX = cx - dx, m_nShadowY = cy - dy;
+            return;
+        case kShadowUpRight:
+            m_nShadowX = cx + dx, m_nShadowY = cy - dy;
+            return;
+        case kShadowDownLeft:
+            m_nShadowX = cx - dx, m_nShadowY = cy + dy;
+            return;
+        case kShadowDownRight:
+            m_nShadowX = cx + dx, m_nShadowY = cy + dy;
+            return;
+        case kShadowCastBackLeft:
+        case kShadowCastBackRight:
+        case kShadowCastForwardLeft:
+        case kShadowCastForwardRight:
+            break;
+        default:
+            m_nShadowX = cx, m_nShadowY = cy;
+            return;
+    }
+    CastShadowGeometry g;
+    if (!ComputeCastShadowGeometry(W, H, m_nShadowType, m_nShadowSize * 0.01, b, m_nShadowSkew,
+                                   m_nShadowPerspective, g)) {
+        m_nShadowX = cx, m_nShadowY = cy;
+        return;
+    }
+    const int U = int(std::floor(m_nShadowSize * W * 0.01 + g.C - W + 0.5));
+    const int Vr = int(std::floor(g.V + 0.5));
+    // The builder moved the quadrilateral right by shiftX; the placement moves back as much.
+    switch (m_nShadowType) {
+        case kShadowCastBackLeft:
+            m_nShadowX = -(U + b), m_nShadowY = H - b - Vr;
+            break;
+        case kShadowCastBackRight:
+            m_nShadowX = -b, m_nShadowY = H - b - Vr;
+            break;
+        case kShadowCastForwardLeft:
+            m_nShadowX = -(U + b), m_nShadowY = H - b;
+            break;
+        default:
+            m_nShadowX = -b, m_nShadowY = H - b;
+            break;
+    }
+    m_nShadowX -= g.shiftX;
+}
+
+int CFrameObject::GetShadowTransparency(int placementTransparency) const {
+    return CombineAlpha(m_nShadowTransparency, std::clamp(placementTransparency, 0, 255));
+}
+
+}  // namespace animotra
