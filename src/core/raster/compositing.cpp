@@ -7,8 +7,23 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace animotra {
+
+namespace detail {
+bool g_wideBlend = [] {
+#if defined(__x86_64__) || defined(__i386__)
+    // The feature test may run before the runtime's own start-up code has read the processor.
+    __builtin_cpu_init();
+    return bool(__builtin_cpu_supports("avx2"));
+#else
+    return false;
+#endif
+}();
+}  // namespace detail
 
 namespace {
 
@@ -41,50 +56,149 @@ inline uint32_t BlendOne(uint32_t dp, uint32_t sp, uint32_t t) {
     return DisplayBlendPixel(dp, sp, a > t ? a - t : 0);
 }
 
-// The display blend of n pixels: d[i] = blend(d[i], s[i]) with transparency t. On x86-64 four
-// pixels go through packed 16-bit multiplies at a time: the high half of d * (32768 - w) and of
-// s * w are exactly the shifts of the formula, so the result is the byte-by-byte one. Groups
-// that are wholly opaque or wholly invisible are copied or skipped without arithmetic.
+#if defined(__SSE2__)
+// Four pixels of the display blend in packed 16-bit arithmetic: the high half of d * (32768 - w)
+// and of s * w are exactly the shifts of the formula, so the result is the byte-by-byte one.
+inline void Blend4(uint8_t* dp, __m128i sv, __m128i tv) {
+    const __m128i zero = _mm_setzero_si128();
+    // Effective alpha per pixel in 32-bit lanes; the subtraction saturates at 0.
+    const __m128i e = _mm_subs_epu16(_mm_srli_epi32(sv, 24), tv);
+    const __m128i isZero = _mm_cmpeq_epi32(e, zero);
+    const __m128i isFull = _mm_cmpeq_epi32(e, _mm_set1_epi32(255));
+    if (_mm_movemask_epi8(isZero) == 0xFFFF) return;
+    if (_mm_movemask_epi8(isFull) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sv);
+        return;
+    }
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    // w = e * 32768 / 255 = 128e + (128e * 0x8081) >> 23, exact for every e up to 255.
+    const __m128i e128 = _mm_slli_epi32(e, 7);
+    const __m128i w =
+        _mm_add_epi32(e128, _mm_srli_epi16(_mm_mulhi_epu16(e128, _mm_set1_epi32(0x8081)), 7));
+    const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i wlo = _mm_unpacklo_epi32(w16, w16), whi = _mm_unpackhi_epi32(w16, w16);
+    const __m128i one = _mm_set1_epi16(short(0x8000));
+    const __m128i iwlo = _mm_sub_epi16(one, wlo), iwhi = _mm_sub_epi16(one, whi);
+    const __m128i rlo =
+        _mm_slli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(dv, zero), iwlo),
+                                     _mm_mulhi_epu16(_mm_unpacklo_epi8(sv, zero), wlo)),
+                       1);
+    const __m128i rhi =
+        _mm_slli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(dv, zero), iwhi),
+                                     _mm_mulhi_epu16(_mm_unpackhi_epi8(sv, zero), whi)),
+                       1);
+    __m128i r = _mm_packus_epi16(rlo, rhi);
+    r = _mm_or_si128(_mm_and_si128(isFull, sv), _mm_andnot_si128(isFull, r));
+    r = _mm_or_si128(_mm_and_si128(isZero, dv), _mm_andnot_si128(isZero, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), r);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ANIMOTRA_HAVE_AVX2_BLEND 1
+// Eight pixels at a time: the same arithmetic as Blend4, lane by lane. The unpacks and the pack
+// work within each 128-bit half, and so does the weight spreading, so the halves line up.
+__attribute__((target("avx2"))) inline void Blend8(uint8_t* dp, __m256i sv, __m256i tv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i e = _mm256_subs_epu16(_mm256_srli_epi32(sv, 24), tv);
+    const __m256i isZero = _mm256_cmpeq_epi32(e, zero);
+    const __m256i isFull = _mm256_cmpeq_epi32(e, _mm256_set1_epi32(255));
+    if (_mm256_movemask_epi8(isZero) == -1) return;
+    if (_mm256_movemask_epi8(isFull) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), sv);
+        return;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    const __m256i e128 = _mm256_slli_epi32(e, 7);
+    const __m256i w = _mm256_add_epi32(
+        e128, _mm256_srli_epi16(_mm256_mulhi_epu16(e128, _mm256_set1_epi32(0x8081)), 7));
+    const __m256i w16 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i wlo = _mm256_unpacklo_epi32(w16, w16), whi = _mm256_unpackhi_epi32(w16, w16);
+    const __m256i one = _mm256_set1_epi16(short(0x8000));
+    const __m256i iwlo = _mm256_sub_epi16(one, wlo), iwhi = _mm256_sub_epi16(one, whi);
+    const __m256i rlo =
+        _mm256_slli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(dv, zero), iwlo),
+                                           _mm256_mulhi_epu16(_mm256_unpacklo_epi8(sv, zero), wlo)),
+                          1);
+    const __m256i rhi =
+        _mm256_slli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(dv, zero), iwhi),
+                                           _mm256_mulhi_epu16(_mm256_unpackhi_epi8(sv, zero), whi)),
+                          1);
+    __m256i r = _mm256_packus_epi16(rlo, rhi);
+    r = _mm256_blendv_epi8(r, sv, isFull);
+    r = _mm256_blendv_epi8(r, dv, isZero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), r);
+}
+
+// Sixteen pixels at a time with the same opaque and invisible shortcuts as BlendSpan; returns
+// how many pixels it did.
+__attribute__((target("avx2"))) int BlendSpanAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t t) {
+    const __m256i tv = _mm256_set1_epi32(int(t));
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint8_t* dp = d + size_t(i) * 4;
+        const uint8_t* sp = s + size_t(i) * 4;
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 32));
+        if (t == 0) {
+            const __m256i all = _mm256_and_si256(s0, s1);
+            if (_mm256_movemask_epi8(
+                    _mm256_cmpeq_epi32(_mm256_and_si256(all, alphaMask), alphaMask)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), s0);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 32), s1);
+                continue;
+            }
+        }
+        const __m256i over = _mm256_subs_epu16(_mm256_srli_epi32(_mm256_max_epu8(s0, s1), 24), tv);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(over, _mm256_setzero_si256())) == -1) continue;
+        Blend8(dp, s0, tv);
+        Blend8(dp + 32, s1, tv);
+    }
+    return i;
+}
+
+#endif
+
+// The display blend of n pixels: d[i] = blend(d[i], s[i]) with transparency t. Runs of sixteen
+// pixels that are all opaque (and drawn without transparency) are copied and runs that are all
+// invisible are skipped, with one test each; the rest goes through the packed blend, and the
+// last few pixels of a row through the byte-by-byte one.
 void BlendSpan(uint8_t* d, const uint8_t* s, int n, uint32_t t) {
     int i = 0;
+#if defined(ANIMOTRA_HAVE_AVX2_BLEND)
+    if (detail::g_wideBlend) i = BlendSpanAvx2(d, s, n, t);
+#endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
     const __m128i tv = _mm_set1_epi32(int(t));
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i div255 = _mm_set1_epi32(0x8081);
-    const __m128i one = _mm_set1_epi16(short(0x8000));
-    for (; i + 4 <= n; i += 4) {
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (; i + 16 <= n; i += 16) {
         uint8_t* dp = d + size_t(i) * 4;
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(i) * 4));
-        // Effective alpha per pixel in 32-bit lanes; the subtraction saturates at 0.
-        const __m128i e = _mm_subs_epu16(_mm_srli_epi32(sv, 24), tv);
-        const __m128i isZero = _mm_cmpeq_epi32(e, zero);
-        const __m128i isFull = _mm_cmpeq_epi32(e, full);
-        if (_mm_movemask_epi8(isZero) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(isFull) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sv);
-            continue;
+        const uint8_t* sp = s + size_t(i) * 4;
+        const __m128i s0 = load(sp), s1 = load(sp + 16), s2 = load(sp + 32), s3 = load(sp + 48);
+        if (t == 0) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) ==
+                0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 16), s1);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 32), s2);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 48), s3);
+                continue;
+            }
         }
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-        // w = e * 32768 / 255 = 128e + (128e * 0x8081) >> 23, exact for every e up to 255.
-        const __m128i e128 = _mm_slli_epi32(e, 7);
-        const __m128i w = _mm_add_epi32(e128, _mm_srli_epi16(_mm_mulhi_epu16(e128, div255), 7));
-        const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-        const __m128i wlo = _mm_unpacklo_epi32(w16, w16), whi = _mm_unpackhi_epi32(w16, w16);
-        const __m128i iwlo = _mm_sub_epi16(one, wlo), iwhi = _mm_sub_epi16(one, whi);
-        const __m128i rlo =
-            _mm_slli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(dv, zero), iwlo),
-                                         _mm_mulhi_epu16(_mm_unpacklo_epi8(sv, zero), wlo)),
-                           1);
-        const __m128i rhi =
-            _mm_slli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(dv, zero), iwhi),
-                                         _mm_mulhi_epu16(_mm_unpackhi_epi8(sv, zero), whi)),
-                           1);
-        __m128i r = _mm_packus_epi16(rlo, rhi);
-        r = _mm_or_si128(_mm_and_si128(isFull, sv), _mm_andnot_si128(isFull, r));
-        r = _mm_or_si128(_mm_and_si128(isZero, dv), _mm_andnot_si128(isZero, r));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), r);
+        const __m128i top = _mm_max_epu8(_mm_max_epu8(s0, s1), _mm_max_epu8(s2, s3));
+        const __m128i over = _mm_subs_epu16(_mm_srli_epi32(top, 24), tv);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(over, _mm_setzero_si128())) == 0xFFFF) continue;
+        Blend4(dp, s0, tv);
+        Blend4(dp + 16, s1, tv);
+        Blend4(dp + 32, s2, tv);
+        Blend4(dp + 48, s3, tv);
     }
+    for (; i + 4 <= n; i += 4) Blend4(d + size_t(i) * 4, load(s + size_t(i) * 4), tv);
 #endif
     for (; i < n; ++i)
         Store32(d + size_t(i) * 4,

@@ -101,4 +101,10 @@ void FillDIB(Image* img, uint8_t r, uint8_t g, uint8_t b);
 // The point lies inside the Image and its pixel's alpha is not 0.
 bool IsOpaqueAt(const Image* img, Point pt);
 
+namespace detail {
+// Whether the display blend uses the 256-bit instructions; set at start-up from the processor.
+// Both settings give the same bytes; tests turn it off to run the 128-bit loop as well.
+extern bool g_wideBlend;
+}  // namespace detail
+
 }  // namespace animotra

@@ -107,24 +107,33 @@ TEST(DisplayBlend, PinnedPixels) {
 // destination and source bytes, at several transparencies, over rows whose width is not a
 // multiple of the packed group.
 TEST(DisplayBlend, PackedLoopMatchesFormulaForEveryAlpha) {
-    const int w = 255, h = 256;
+    // The upper half of the rows has one alpha per row (so whole runs are opaque or invisible);
+    // the lower half mixes 0, 255 and anything in between from pixel to pixel.
+    const int w = 255, h = 512;
     ImagePtr src = DibCreate(w, h, 32, 0);
     ImagePtr dst = DibCreate(w, h, 32, 0);
     std::mt19937 rng(5);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Set(src.get(), x, y, (rng() & 0x00FFFFFF) | uint32_t(y) << 24);
+            uint32_t pick = rng() % 4, any = rng() & 255;
+            uint32_t alpha = y < 256 ? uint32_t(y) : pick == 0 ? 0 : pick == 1 ? 255 : any;
+            Set(src.get(), x, y, (rng() & 0x00FFFFFF) | alpha << 24);
             Set(dst.get(), x, y, rng());
         }
-    for (int t : {0, 1, 77, 128, 254, 255}) {
-        ImagePtr out = DibCopy(dst.get());
-        CompositeDIB(out.get(), {0, 0}, src.get(), {0, 0}, t);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_EQ(Get(out.get(), x, y),
-                          ReferenceBlend(Get(dst.get(), x, y), Get(src.get(), x, y), t))
-                    << "t " << t << " at " << x << "," << y;
+    const bool wide = detail::g_wideBlend;
+    for (bool useWide : {wide, false}) {
+        detail::g_wideBlend = useWide;
+        for (int t : {0, 1, 77, 128, 254, 255}) {
+            ImagePtr out = DibCopy(dst.get());
+            CompositeDIB(out.get(), {0, 0}, src.get(), {0, 0}, t);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(Get(out.get(), x, y),
+                              ReferenceBlend(Get(dst.get(), x, y), Get(src.get(), x, y), t))
+                        << "wide " << useWide << " t " << t << " at " << x << "," << y;
+        }
     }
+    detail::g_wideBlend = wide;
 }
 
 // Which destination pixels a placement touches, for sources anywhere: the overlap takes the
