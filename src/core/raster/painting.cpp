@@ -24,23 +24,40 @@ Rect RectAt(const Image* img, Point pos) {
     return {pos.x, pos.y, pos.x + DibWidth(img), pos.y + DibHeight(img)};
 }
 
+// Pixel addresses of a 32-bit Image without going through the header for every pixel: the
+// flood fills look at each pixel several times.
+class PixelGrid {
+public:
+    explicit PixelGrid(Image* img)
+        : row0_(DibRow(img, 0)), step_(DibHeight(img) > 1 ? DibRow(img, 1) - row0_ : 0) {}
+    uint8_t* operator()(int x, int y) const { return row0_ + y * step_ + ptrdiff_t(x) * 4; }
+
+private:
+    uint8_t* row0_;
+    ptrdiff_t step_;
+};
+
 // Mask bytes looked up by the pixel coordinates of the picture the mask is placed on; anything
 // outside the mask's rectangle is outside the selection.
 class MaskLookup {
 public:
-    MaskLookup(const Image* mask, Point pos) : mask_(mask), pos_(pos) {
-        if (mask_) w_ = DibWidth(mask_), h_ = DibHeight(mask_);
+    MaskLookup(const Image* mask, Point pos) : pos_(pos) {
+        if (!mask) return;
+        w_ = DibWidth(mask), h_ = DibHeight(mask);
+        row0_ = DibRow(mask, 0);
+        step_ = h_ > 1 ? DibRow(mask, 1) - row0_ : 0;
     }
     uint8_t At(int x, int y) const {
         int64_t mx = int64_t(x) - pos_.x, my = int64_t(y) - pos_.y;
         if (mx < 0 || my < 0 || mx >= w_ || my >= h_) return 0;
-        return DibRow(mask_, int(my))[mx];
+        return row0_[my * step_ + mx];
     }
 
 private:
-    const Image* mask_;
     Point pos_;
     int w_ = 0, h_ = 0;
+    const uint8_t* row0_ = nullptr;
+    ptrdiff_t step_ = 0;
 };
 
 int ScaleByMask(int value, uint8_t m) {
@@ -67,13 +84,18 @@ struct Similarity {
     }
 };
 
-// Straight-alpha source-over of the fill colour at opacity o. Where the result alpha is 0 there
-// is nothing to divide by and the colour stays.
-void PaintPixel(uint8_t* p, const uint8_t fill[3], int o) {
+// Straight-alpha source-over of the fill colour at opacity o: CombineAlpha and BlendChannelOver
+// written out, so the common result alpha 255 divides by a constant. Where the result alpha is
+// 0 there is nothing to divide by and the colour stays.
+inline void PaintPixel(uint8_t* p, const uint8_t fill[3], int o) {
     const int A = p[3];
-    const int R = CombineAlpha(A, o);
+    const int R = 255 - (255 - A) * (255 - o) / 255;
     if (R == 0) return;
-    for (int c = 0; c < 3; ++c) p[c] = uint8_t(BlendChannelOver(A, o, p[c], fill[c], R));
+    const int keep = A * (255 - o);
+    for (int c = 0; c < 3; ++c) {
+        const int v = fill[c] * o + p[c] * keep / 255;
+        p[c] = uint8_t(std::min(R == 255 ? v / 255 : v / R, 255));
+    }
     p[3] = uint8_t(R);
 }
 
@@ -98,23 +120,29 @@ public:
         return true;
     }
     bool Empty() const { return size_ == 0; }
-    Point Pop() { return data_[--size_]; }
+    Point Pop() {
+        --size_;
+        return {data_[size_].x, data_[size_].y};
+    }
 
 private:
     bool Grow() {
         size_t want = cap_ ? cap_ * 2 : 100;
         if (limit_ && want > limit_) want = limit_;
         if (want <= cap_) return false;
-        Point* p = new (std::nothrow) Point[want];
+        Entry* p = new (std::nothrow) Entry[want];
         if (!p) return false;
-        if (size_) std::memcpy(static_cast<void*>(p), data_, size_ * sizeof(Point));
+        if (size_) std::memcpy(p, data_, size_ * sizeof(Entry));
         delete[] data_;
         data_ = p;
         cap_ = want;
         return true;
     }
 
-    Point* data_ = nullptr;
+    struct Entry {  // no initialisers: a grown stack is not cleared first
+        int x, y;
+    };
+    Entry* data_ = nullptr;
     size_t size_ = 0, cap_ = 0, limit_;
 };
 
@@ -257,14 +285,15 @@ bool detail::FloodFillDIBLimited(Image* img, uint32_t seedColor, COLORREF fillCo
     uint8_t fill[3];
     FillBytes(fillColor, fill);
     const MaskLookup lookup(mask, maskPos);
+    const PixelGrid pixel(img);
     return FloodWalk(
         w, h, seed, maxStackEntries,
         [&](int x, int y) {
             if (mask && lookup.At(x, y) == 0) return false;
-            return similar(DibPixel32(img, x, y));
+            return similar(pixel(x, y));
         },
         [&](int x, int y) {
-            PaintPixel(DibPixel32(img, x, y), fill, mask ? ScaleByMask(o, lookup.At(x, y)) : o);
+            PaintPixel(pixel(x, y), fill, mask ? ScaleByMask(o, lookup.At(x, y)) : o);
         });
 }
 
@@ -333,16 +362,17 @@ bool detail::FloodFillTransparentDIBLimited(Image* img, COLORREF color, int alph
     if (!Usable32(img)) return true;
     const int a = ClampByte(alpha);
     const MaskLookup lookup(mask, maskPos);
+    const PixelGrid pixel(img);
     return FloodWalk(
         DibWidth(img), DibHeight(img), seed, maxStackEntries,
         [&](int x, int y) {
             if (mask && lookup.At(x, y) == 0) return false;
-            return DibPixel32(img, x, y)[3] == 0;
+            return pixel(x, y)[3] == 0;
         },
         [&](int x, int y) {
-            if (!mask) return SetPixel(DibPixel32(img, x, y), color, a);
+            if (!mask) return SetPixel(pixel(x, y), color, a);
             uint8_t m = lookup.At(x, y);
-            if (m != 0) SetPixel(DibPixel32(img, x, y), color, ScaleByMask(a, m));
+            if (m != 0) SetPixel(pixel(x, y), color, ScaleByMask(a, m));
         });
 }
 
