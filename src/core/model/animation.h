@@ -1,0 +1,80 @@
+// The in-memory animation: canvas, output options, frames in playing order and the shared
+// objects in stacking order. Every frame holds exactly one placement of every object, the k-th
+// placement showing the k-th object (see CheckCentralRule).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/anim_frame.h"
+#include "model/frame_object.h"
+#include "model/ref_list.h"
+#include "raster/geometry.h"
+
+namespace animotra {
+
+class CNameCounters;
+
+class CAnimation {
+public:
+    CAnimation() = default;
+    CAnimation(const CAnimation&) = delete;
+    CAnimation& operator=(const CAnimation&) = delete;
+    virtual ~CAnimation();
+
+    int GetFrameCount() const { return int(m_frames.size()); }
+    // Throws std::out_of_range outside 0..count-1.
+    CAnimFrame* GetFrame(int index) const;
+    const std::vector<CAnimFrame*>& Frames() const { return m_frames; }
+
+    void AddFrame(CAnimFrame* frame);
+    // Inserts before the frame at index, or appends when index equals the count. Any other index
+    // is refused (false, nothing inserted): a frame past the end would leave a hole.
+    bool InsertFrame(int index, CAnimFrame* frame);
+    // Throws std::out_of_range outside 0..count-1.
+    void RemoveFrameAt(int index);
+    int GetFrameIndex(const CAnimFrame* frame) const;
+    int GetTotalDelay() const;
+    void ReverseFrames();
+    // Appends every frame of the other animation and widens the canvas to the larger of both.
+    void AppendFrames(const CAnimation& other);
+
+    void AddObject(CFrameObject* object, bool unique);
+    void RenameObjects(CNameCounters& counters);
+    void OffsetObjectInstances(const CFrameObject* object, int dx, int dy);
+    // Gives every frame one placement of every object that any frame shows, in order of first
+    // appearance; a frame's own placements become visible, the others are copies of the first
+    // placement met.
+    void SpreadObjectsToAllFrames();
+
+    // Releases frames and objects and resets the canvas; background and output options stay.
+    void Clear();
+    void ResetOutputOptions();
+    std::string GetComment() const { return m_strComment; }
+
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    int32_t m_nSourceTransparentIndex = 0;
+    COLORREF m_clrBackground = 0xFFFFFF;
+    int32_t m_nGifVersion = 0;  // 0 unknown, 1 "87a", 2 "89a"
+    CFrameObjectList m_objects;
+    bool m_bLoopForever = true;
+    int32_t m_nRepeatCount = 1;
+    std::string m_strComment;
+    int32_t m_nColorCount = 256;
+    int32_t m_nDitherMethod = 0;
+    int32_t m_nDitherAmount = 100;
+    COLORREF m_clrMatte = 0xFFFFFF;  // 0x1000000 or more: none
+    bool m_bOldBrowser = true;
+
+private:
+    std::vector<CAnimFrame*> m_frames;  // each holds one reference
+};
+
+// Checks the model's central rule: every frame holds as many placements as there are objects,
+// and its k-th placement shows the k-th object. Returns an empty string when it holds, else a
+// description of the first breach (for assertions and test messages).
+std::string CheckCentralRule(const CAnimation& animation);
+
+}  // namespace animotra
