@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "gui/app/main_frame.h"
+#include "gui/app/animotra_app.h"
 #include "gui/platform/termination.h"
 
 int main(int argc, char** argv) {
@@ -8,7 +8,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta Animotra"));
     animotra::gui::QuitOnTerminationSignals(app);
-    animotra::gui::CMainFrame frame;
-    frame.show();
-    return app.exec();
+    animotra::gui::CAnimotraApp theApp;
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    if (!theApp.InitInstance(args)) return 1;
+    const int rc = QApplication::exec();
+    const int exitRc = theApp.ExitInstance();
+    return rc != 0 ? rc : exitRc;
 }

@@ -1,10 +1,327 @@
 #include "gui/app/main_frame.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include "gui/app/animotra_view.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "gui/canvas/zoom.h"
+#include "gui/platform/command_ids.h"
+#include "gui/platform/progress_status_bar.h"
+
 namespace animotra::gui {
+namespace {
+
+QDockWidget* CaptionDock(const QString& caption, const QString& objectName, QWidget* parent) {
+    auto* dock = new QDockWidget(caption, parent);
+    dock->setObjectName(objectName);
+    // The bar's contents come with their own pages; until then it shows its caption.
+    auto* label = new QLabel(caption.isEmpty() ? objectName : caption);
+    label->setAlignment(Qt::AlignCenter);
+    dock->setWidget(label);
+    return dock;
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Untitled - Orvanta Animotra"));
     resize(1024, 720);
+    setAcceptDrops(true);
+    m_router = new CCommandRouter(
+        [this] {
+            return std::vector<CCommandTarget*>{m_docTarget, this, m_appTarget};
+        },
+        this);
+    m_view = new CAnimotraView(this);
+    m_view->editBars = this;
+    setCentralWidget(m_view);
+    m_statusBar = new CProgressStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->SetPaneText(0, tr("Ready"));
+    m_view->EditPictureView()->SetStatusSink([this](const QString& t) { SetStatusPaneText(t); });
+
+    // The bars exist before any action is bound: binding runs the update handlers, which look at
+    // them.
+    m_toolBar = addToolBar(tr("Main Toolbar"));
+    BuildDocks();
+    BuildFrameCommands();
+    BuildMenus();
+    BuildToolBar();
+    m_router->UpdateAfterUserEvents();
+    m_router->UpdateAll();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::ActionOrNew(int id, const QString& text) {
+    if (QAction* a = m_router->ActionFor(id)) return a;
+    auto* a = new QAction(text, this);
+    // Accelerators work wherever the focus is in the window.
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    return m_router->Bind(a, id);
+}
+
+QAction* CMainFrame::Add(QMenu* menu, int id, const QString& text, QKeySequence key,
+                         bool checkable) {
+    QAction* a = ActionOrNew(id, text);
+    if (!key.isEmpty()) a->setShortcut(key);
+    a->setCheckable(checkable);
+    menu->addAction(a);
+    return a;
+}
+
+void CMainFrame::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(tr("&File"));
+    Add(file, ID_FILE_NEW, tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    Add(file, ID_FILE_OPEN, tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    Add(file, ID_FILE_OPEN_AVI, tr("Open &AVI..."));
+    file->addSeparator();
+    Add(file, ID_FILE_SAVE, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Add(file, ID_FILE_SAVE_AS, tr("Save &As..."));
+    Add(file, ID_FILE_SAVE_AS_GIF, tr("Save as &GIF..."));
+    file->addSeparator();
+    Add(file, ID_PREVIEW_GIF_BROWSER, tr("Preview as GIF in &Browser"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
+    Add(file, ID_PREVIEW_SWF_BROWSER, tr("Preview as SWF in B&rowser"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    Add(file, ID_FILE_PRINT, tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Add(file, ID_FILE_PRINT_SETUP, tr("P&rint Setup..."));
+    file->addSeparator();
+    m_recentMenu = file->addMenu(tr("Recent &Files"));
+    m_recentMenu->setObjectName(QStringLiteral("RecentFiles"));
+    file->addSeparator();
+    Add(file, ID_APP_EXIT, tr("E&xit"));
+    m_router->WatchMenu(file);
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    Add(edit, ID_EDIT_UNDO, tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Add(edit, ID_EDIT_REDO, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    edit->addSeparator();
+    Add(edit, ID_EDIT_CUT, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Add(edit, ID_EDIT_COPY, tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Add(edit, ID_EDIT_COPY_MERGED, tr("Copy &Merged"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    Add(edit, ID_EDIT_PASTE, tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    Add(edit, ID_EDIT_CLEAR, tr("&Delete"), QKeySequence(Qt::Key_Delete));
+    edit->addSeparator();
+    Add(edit, ID_EDIT_SELECT_ALL, tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    Add(edit, ID_EDIT_SELECT_NONE, tr("Select &None"), QKeySequence(Qt::Key_Escape));
+    Add(edit, ID_EDIT_INVERT_SELECTION, tr("&Invert Selection"));
+    edit->addSeparator();
+    Add(edit, ID_OBJECT_PROPERTIES, tr("Object P&roperties"),
+        QKeySequence(Qt::ALT | Qt::Key_Return));
+    Add(edit, ID_PREFERENCES, tr("Pr&eferences..."));
+    m_router->WatchMenu(edit);
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    Add(view, ID_VIEW_TOOLBAR, tr("&Toolbar"), {}, true);
+    Add(view, ID_VIEW_STATUS_BAR, tr("&Status Bar"), {}, true);
+    view->addSeparator();
+    Add(view, ID_VIEW_FRAMES_LIST, tr("&Frames List"));
+    Add(view, ID_VIEW_ANIMATION_PAGE, tr("&Animation Page"));
+    Add(view, ID_VIEW_OBJECT_PROPERTIES, tr("Object &Properties Bar"), {}, true);
+    Add(view, ID_VIEW_OBJECTS_PANEL, tr("Objects &Control Panel"), {}, true);
+    Add(view, ID_VIEW_PAINT_TOOLBAR, tr("P&aint Toolbar"), {}, true);
+    Add(view, ID_VIEW_PAINT_OPTIONS, tr("Paint &Options Bar"), {}, true);
+    Add(view, ID_VIEW_FRAMES_TOOLBAR, tr("Fra&mes Toolbar"), {}, true);
+    Add(view, ID_VIEW_OBJECTS_TOOLBAR, tr("O&bjects Toolbar"), {}, true);
+    view->addSeparator();
+    QMenu* zoom = view->addMenu(tr("&Zoom"));
+    for (int id = ID_ZOOM_IN_2X; id <= ID_ZOOM_IN_8X; ++id)
+        Add(zoom, id, tr("Zoom In %1x").arg(*ZoomForCommand(id)), {}, true);
+    zoom->addSeparator();
+    for (int id = ID_ZOOM_OUT_2; id <= ID_ZOOM_OUT_8; ++id)
+        Add(zoom, id, tr("Zoom Out 1/%1").arg(-*ZoomForCommand(id)), {}, true);
+    zoom->addSeparator();
+    Add(zoom, ID_ZOOM_ACTUAL, tr("&Actual Size"), {}, true);
+    m_router->WatchMenu(view);
+    m_router->WatchMenu(zoom);
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    Add(help, ID_HELP_TOPICS, tr("&Help Topics"), QKeySequence(Qt::Key_F1));
+    Add(help, ID_SUPPORT_PAGE, tr("&Support Page"));
+    help->addSeparator();
+    Add(help, ID_APP_ABOUT, tr("&About Orvanta Animotra..."));
+    m_router->WatchMenu(help);
+
+    // Accelerators without a menu item of their own.
+    ActionOrNew(ID_NEXT_PANE, tr("Next Pane"))->setShortcut(QKeySequence(Qt::Key_F6));
+    ActionOrNew(ID_PREV_PANE, tr("Previous Pane"))
+        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+void CMainFrame::BuildToolBar() {
+    m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_toolBar->setIconSize(QSize(24, 24));
+    struct Button {
+        int id;
+        const char* text;
+        QStyle::StandardPixmap icon;
+    };
+    const QStyle::StandardPixmap none = QStyle::SP_CustomBase;
+    const Button buttons[] = {
+        {ID_FILE_NEW, QT_TR_NOOP("New"), QStyle::SP_FileIcon},
+        {ID_FILE_OPEN, QT_TR_NOOP("Open"), QStyle::SP_DialogOpenButton},
+        {ID_FILE_OPEN_AVI, QT_TR_NOOP("Open AVI"), QStyle::SP_MediaPlay},
+        {ID_FILE_SAVE, QT_TR_NOOP("Save"), QStyle::SP_DialogSaveButton},
+        {ID_FILE_SAVE_AS_GIF, QT_TR_NOOP("Save as GIF"), none},
+        {ID_FILE_PRINT, QT_TR_NOOP("Print"), none},
+        {ID_EDIT_UNDO, QT_TR_NOOP("Undo"), QStyle::SP_ArrowBack},
+        {ID_EDIT_REDO, QT_TR_NOOP("Redo"), QStyle::SP_ArrowForward},
+        {ID_EDIT_CUT, QT_TR_NOOP("Cut"), none},
+        {ID_EDIT_COPY, QT_TR_NOOP("Copy"), none},
+        {ID_EDIT_PASTE, QT_TR_NOOP("Paste"), none},
+        {ID_EDIT_CLEAR, QT_TR_NOOP("Delete"), QStyle::SP_TrashIcon},
+        {ID_ADD_BANNER_TEXT, QT_TR_NOOP("Add Banner Text"), none},
+        {ID_SPLIT_SELECTION, QT_TR_NOOP("Split into Objects"), none},
+        {ID_RESIZE_ANIMATION, QT_TR_NOOP("Resize Animation"), none},
+        {ID_OBJECT_PROPERTIES, QT_TR_NOOP("Object Properties"), none},
+        {ID_IMAGE_RGB, QT_TR_NOOP("RGB"), none},
+        {ID_IMAGE_HUE_SATURATION, QT_TR_NOOP("Hue/Saturation"), none},
+        {ID_IMAGE_GAUSSIAN_BLUR, QT_TR_NOOP("Gaussian Blur"), none},
+        {ID_IMAGE_SHARPEN, QT_TR_NOOP("Sharpen"), none},
+        {ID_IMAGE_EMBOSS, QT_TR_NOOP("Emboss"), none},
+        {ID_CONTEXT_HELP, QT_TR_NOOP("Help"), QStyle::SP_DialogHelpButton},
+    };
+    for (const Button& b : buttons) {
+        QAction* a = ActionOrNew(b.id, tr(b.text));
+        if (b.icon != none && a->icon().isNull()) a->setIcon(style()->standardIcon(b.icon));
+        m_toolBar->addAction(a);
+    }
+}
+
+void CMainFrame::BuildDocks() {
+    setDockOptions(QMainWindow::AnimatedDocks);
+    // Nothing of the layout is kept between runs: the bars start in these places every time.
+    m_animationBar = CaptionDock(QString(), QStringLiteral("AnimationBar"), this);
+    m_animationBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+    m_animationBar->setMinimumWidth(172);
+    addDockWidget(Qt::LeftDockWidgetArea, m_animationBar);
+    m_objectsPanel = CaptionDock(tr("Objects Control Panel"), QStringLiteral("ObjectsPanel"), this);
+    m_objectsPanel->setAllowedAreas(Qt::RightDockWidgetArea);
+    m_objectsPanel->setMinimumWidth(268);
+    addDockWidget(Qt::RightDockWidgetArea, m_objectsPanel);
+    m_propertiesBar =
+        CaptionDock(tr("Object Properties"), QStringLiteral("ObjectProperties"), this);
+    m_propertiesBar->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_propertiesBar->setMinimumHeight(200);
+    addDockWidget(Qt::BottomDockWidgetArea, m_propertiesBar);
+}
+
+void CMainFrame::BuildFrameCommands() {
+    const auto editOnly = [this](CCmdUI& ui) { ui.Enable(m_view->WorkspaceMode() == kModeEdit); };
+    OnCommand(ID_VIEW_OBJECTS_PANEL, [this] { ToggleDock(m_objectsPanel); });
+    OnUpdate(ID_VIEW_OBJECTS_PANEL, [this, editOnly](CCmdUI& ui) {
+        ui.SetCheck(IsObjectsPanelVisible());
+        editOnly(ui);
+    });
+    OnCommand(ID_VIEW_OBJECT_PROPERTIES, [this] { ToggleDock(m_propertiesBar); });
+    OnUpdate(ID_VIEW_OBJECT_PROPERTIES, [this, editOnly](CCmdUI& ui) {
+        ui.SetCheck(IsPropertiesBarVisible());
+        editOnly(ui);
+    });
+    OnCommand(ID_VIEW_FRAMES_LIST, [this] { m_animationBar->show(); });
+    OnUpdate(ID_VIEW_FRAMES_LIST, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_VIEW_ANIMATION_PAGE, [this] { m_animationBar->show(); });
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    OnUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(!m_toolBar->isHidden()); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(!m_statusBar->isVisible()); });
+    OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(!m_statusBar->isHidden()); });
+    // The bars of the page frames come with those pages; until then they are not there, and
+    // their items show unchecked and do nothing.
+    for (int id : {ID_VIEW_PAINT_TOOLBAR, ID_VIEW_PAINT_OPTIONS, ID_VIEW_FRAMES_TOOLBAR,
+                   ID_VIEW_OBJECTS_TOOLBAR}) {
+        OnCommand(id, [] {});
+        OnUpdate(id, [](CCmdUI& ui) { ui.SetCheck(false); });
+    }
+
+    // Zoom acts on the view of the page on show.
+    const auto zoomCommand = [this](int id) {
+        if (COriginalView* v = m_view->ZoomView(m_view->WorkspaceMode()))
+            v->SetZoom(*ZoomForCommand(id));
+    };
+    const auto zoomUpdate = [this](int id, CCmdUI& ui) {
+        COriginalView* v = m_view->ZoomView(m_view->WorkspaceMode());
+        ui.Enable(v != nullptr && m_view->WorkspaceMode() != kModePreview);
+        ui.SetCheck(v && v->GetZoom() == *ZoomForCommand(id));
+    };
+    OnCommandRange(ID_ZOOM_IN_2X, ID_ZOOM_ACTUAL, zoomCommand);
+    OnUpdateRange(ID_ZOOM_IN_2X, ID_ZOOM_ACTUAL, zoomUpdate);
+}
+
+void CMainFrame::ToggleDock(QDockWidget* dock) {
+    dock->setVisible(dock->isHidden());
+}
+
+bool CMainFrame::IsPropertiesBarVisible() const {
+    return !m_propertiesBar->isHidden();
+}
+bool CMainFrame::IsObjectsPanelVisible() const {
+    return !m_objectsPanel->isHidden();
+}
+
+void CMainFrame::ShowObjectPropertiesBar(bool show) {
+    if (show == IsPropertiesBarVisible()) return;
+    m_propertiesBar->setVisible(show);
+    if (show) m_propertiesBar->raise();
+}
+
+void CMainFrame::ShowObjectsControlPanel(bool show) {
+    if (show == IsObjectsPanelVisible()) return;
+    m_objectsPanel->setVisible(show);
+    if (show) m_objectsPanel->raise();
+}
+
+void CMainFrame::SetStatusPaneText(const QString& text) {
+    m_statusBar->SetPaneText(3, text);
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& files) {
+    m_recentMenu->clear();
+    for (int i = 0; i < files.size(); ++i) {
+        QAction* a = m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+        a->setData(files[i]);
+        a->setToolTip(files[i]);
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    DropUrls(event->mimeData()->urls());
+}
+
+void CMainFrame::DropUrls(const QList<QUrl>& urls) {
+    QStringList files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) files << url.toLocalFile();
+    if (!files.isEmpty() && onDropFiles) onDropFiles(files);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (canClose && !canClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace animotra::gui

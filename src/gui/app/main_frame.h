@@ -1,14 +1,91 @@
-// The program's main window.
+// The program's main window: menu bar, main toolbar, status bar with its progress, the three
+// docking bars and the main view. Commands reach the active view, the document, this frame and
+// the application in that order.
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+#include "gui/app/workspace_modes.h"
+#include "gui/platform/command_router.h"
+
+class QDockWidget;
+class QToolBar;
+class QMenu;
+class QUrl;
 
 namespace animotra::gui {
 
-class CMainFrame : public QMainWindow {
+class CAnimotraView;
+class CProgressStatusBar;
+
+class CMainFrame : public QMainWindow, public CCommandTarget, private IEditBars {
     Q_OBJECT
 public:
+    static constexpr int kObjectPropertiesBarId = 1017;
+    static constexpr int kAnimationBarId = 1030;
+    static constexpr int kObjectsPanelId = 1024;
+
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CCommandRouter& Router() { return *m_router; }
+    CProgressStatusBar* StatusBar() const { return m_statusBar; }
+    CAnimotraView* View() const { return m_view; }
+    QToolBar* MainToolBar() const { return m_toolBar; }
+    QDockWidget* ObjectPropertiesBar() const { return m_propertiesBar; }
+    QDockWidget* AnimationBar() const { return m_animationBar; }
+    QDockWidget* ObjectsPanel() const { return m_objectsPanel; }
+    QMenu* RecentFilesMenu() const { return m_recentMenu; }
+
+    // The later links of the routing chain.
+    void SetDocumentTarget(CCommandTarget* target) { m_docTarget = target; }
+    void SetApplicationTarget(CCommandTarget* target) { m_appTarget = target; }
+
+    // Pane 3 of the status bar: the canvas pointer position.
+    void SetStatusPaneText(const QString& text);
+    void ShowObjectPropertiesBar(bool show);
+    void ShowObjectsControlPanel(bool show);
+    void SetRecentFiles(const QStringList& files);
+
+    // What a drop of these URLs does: the local files among them go to onDropFiles.
+    void DropUrls(const QList<QUrl>& urls);
+    // Dropped local files, in drop order.
+    std::function<void(const QStringList& files)> onDropFiles;
+    // Asked when the window closes; false keeps it open (the document's save prompt).
+    std::function<bool()> canClose;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildDocks();
+    void BuildFrameCommands();
+    QAction* Add(QMenu* menu, int id, const QString& text, QKeySequence key = {},
+                 bool checkable = false);
+    QAction* ActionOrNew(int id, const QString& text);
+    void ToggleDock(QDockWidget* dock);
+
+    bool IsPropertiesBarVisible() const override;
+    bool IsObjectsPanelVisible() const override;
+    void ShowPropertiesBar(bool show) override { ShowObjectPropertiesBar(show); }
+    void ShowObjectsPanel(bool show) override { ShowObjectsControlPanel(show); }
+
+    CCommandRouter* m_router;
+    CCommandTarget* m_docTarget = nullptr;
+    CCommandTarget* m_appTarget = nullptr;
+    CProgressStatusBar* m_statusBar;
+    QToolBar* m_toolBar = nullptr;
+    QDockWidget* m_propertiesBar = nullptr;
+    QDockWidget* m_animationBar = nullptr;
+    QDockWidget* m_objectsPanel = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    CAnimotraView* m_view;
 };
 
 }  // namespace animotra::gui

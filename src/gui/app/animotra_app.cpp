@@ -1,0 +1,214 @@
+#include "gui/app/animotra_app.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "gui/app/animotra_view.h"
+#include "gui/app/doc_manager.h"
+#include "gui/app/drop_decision.h"
+#include "gui/app/drop_files_dialog.h"
+#include "gui/app/main_frame.h"
+#include "gui/platform/command_ids.h"
+#include "gui/platform/string_table.h"
+#include "model/message_text.h"
+#include "model/name_counters.h"
+#include "model/settings.h"
+
+// The resources live in a static library, whose registration the linker would drop unasked.
+static void InitResources() {
+    Q_INIT_RESOURCE(animotra);
+}
+
+namespace animotra::gui {
+
+CAnimotraApp::CAnimotraApp() = default;
+
+CAnimotraApp::~CAnimotraApp() = default;
+
+int CAnimotraApp::WorkspaceMode() const {
+    return m_frame ? m_frame->View()->WorkspaceMode() : kModeEdit;
+}
+
+bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions& options) {
+    SetMessageTextProvider([](int id) { return LoadStringText(id).toStdString(); });
+    m_store = options.settingsFile.isEmpty()
+                  ? std::make_unique<CQSettingsStore>()
+                  : std::make_unique<CQSettingsStore>(options.settingsFile);
+    AppSettings().LoadSettings(*m_store);
+    m_recent.Load(m_store->Raw());
+
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetApplicationTarget(this);
+    BuildCommands();
+    m_frame->SetRecentFiles(m_recent.Files());
+    m_frame->onDropFiles = [this](const QStringList& files) { OnDropFiles(files); };
+    connect(m_frame->RecentFilesMenu(), &QMenu::triggered, this,
+            [this](QAction* a) { OpenDocumentFile(a->data().toString()); });
+
+    // A file named on the command line is opened; without one the program starts with a blank
+    // animation, without the New Animation dialog.
+    const QString file = arguments.isEmpty() ? QString() : arguments.front();
+    if (file.isEmpty()) {
+        OnFileNew();
+    } else if (!OpenDocumentFile(file)) {
+        return false;
+    }
+    if (options.registerDesktopFiles) RegisterDesktopFiles();
+    if (options.showMaximized)
+        m_frame->showMaximized();
+    else
+        m_frame->show();
+    return true;
+}
+
+int CAnimotraApp::ExitInstance() {
+    if (!m_store) return 0;
+    AppSettings().SaveSettings(*m_store);
+    m_recent.Save(m_store->Raw());
+    m_store->Sync();
+    return m_store->Raw().status() == QSettings::NoError ? 0 : 1;
+}
+
+void CAnimotraApp::OnFileNew() {
+    if (m_firstNew) {
+        m_firstNew = false;
+    } else if (newAnimationDialog && !newAnimationDialog()) {
+        return;
+    }
+    if (saveModified && !saveModified()) return;
+    if (newDocument) newDocument();
+}
+
+bool CAnimotraApp::OpenDocumentFile(const QString& path) {
+    if (saveModified && !saveModified()) return false;
+    if (!openDocument) {
+        AppMessageBox(IDS_CANNOT_LOAD_FILE, QFileInfo(path).fileName(), QMessageBox::Critical);
+        return false;
+    }
+    if (!openDocument(path)) return false;
+    AddToRecentFiles(path);
+    return true;
+}
+
+void CAnimotraApp::OnDropFiles(const QStringList& files) {
+    CSettings& s = AppSettings();
+    const bool hasFrames = documentHasFrames && documentHasFrames();
+    std::optional<bool> answer;
+    if (DropAsksFirst(hasFrames, s.ShowDragedFileTip != 0)) {
+        if (dropQuestion) {
+            answer = dropQuestion();
+        } else {
+            CDropFilesOptionDialog dialog(s.HandlingDragedFile, s.ShowDragedFileTip, m_frame.get());
+            answer = dialog.exec() == QDialog::Accepted;
+        }
+    }
+    switch (DecideDrop(int(files.size()), hasFrames, s.HandlingDragedFile, answer)) {
+        case DropAction::None:
+            break;
+        case DropAction::AddFrames:
+            if (addFramesFromFiles) addFramesFromFiles(files);
+            break;
+        case DropAction::OpenOne:
+            OpenDocumentFile(files.front());
+            break;
+        case DropAction::OpenSeveral:
+            // Replacing the animation asks to save it first, as opening one file does.
+            if (saveModified && !saveModified()) break;
+            if (openFiles && !openFiles(files))
+                AppMessageBox(IDS_ALL_FILES_FAILED, {}, QMessageBox::Critical);
+            break;
+    }
+}
+
+void CAnimotraApp::AddToRecentFiles(const QString& path) {
+    m_recent.Add(path);
+    if (m_frame) m_frame->SetRecentFiles(m_recent.Files());
+}
+
+void CAnimotraApp::BuildCommands() {
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnUpdate(ID_FILE_NEW, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_FILE_OPEN, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), OpenImageFilter());
+        if (!path.isEmpty()) OpenDocumentFile(path);
+    });
+    OnUpdate(ID_FILE_OPEN, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_FILE_OPEN_AVI, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), OpenAviFilter());
+        if (!path.isEmpty()) OpenDocumentFile(path);
+    });
+    OnUpdate(ID_FILE_OPEN_AVI, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_PREFERENCES, [this] {
+        if (preferencesDialog) preferencesDialog();
+    });
+    OnCommand(ID_APP_ABOUT, [this] {
+        QMessageBox::about(m_frame.get(), LoadStringText(IDS_APP_TITLE),
+                           tr("<h3>Orvanta Animotra %1</h3><p>An editor for animated images.</p>"
+                              "<p>Licensed under the GNU General Public License, version 3 or "
+                              "later.</p>")
+                               .arg(QStringLiteral(ANIMOTRA_VERSION)));
+    });
+    OnCommand(ID_APP_EXIT, [this] { m_frame->close(); });
+    for (int id : {ID_HELP_TOPICS, ID_CONTEXT_HELP, ID_DEFAULT_HELP})
+        OnCommand(id, [] { ShellOpenUrl(HelpFolder() + QStringLiteral("index.html")); });
+    OnCommand(ID_SUPPORT_PAGE, [] { ShellOpenUrl(HelpFolder() + QStringLiteral("support.html")); });
+}
+
+QString CAnimotraApp::GetProgramFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+}
+
+QString CAnimotraApp::HelpFolder() {
+    const QString installed =
+        QDir(GetProgramFolder() + QStringLiteral("../share/orvanta-animotra/help")).absolutePath();
+    if (QFileInfo::exists(installed + QStringLiteral("/index.html"))) return installed + '/';
+    return QStringLiteral(ANIMOTRA_RES_DIR "/help/");
+}
+
+QUrl CAnimotraApp::UrlForTarget(const QString& target) {
+    const QUrl url(target, QUrl::TolerantMode);
+    // A drive-less path has no scheme; a one-letter "scheme" would be a drive, not a protocol.
+    if (url.isValid() && url.scheme().size() > 1) return url;
+    return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+}
+
+bool CAnimotraApp::ShellOpenUrl(const QString& target) {
+    return QDesktopServices::openUrl(UrlForTarget(target));
+}
+
+void CAnimotraApp::RegisterDesktopFiles() {
+    // In place of registering the file type at every start: the user's data folder gets our
+    // desktop entry, the project file type and the icon once, and is left alone afterwards.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) return;
+    InitResources();
+    const struct {
+        const char* resource;
+        const char* target;
+    } files[] = {
+        {":/res/orvanta-animotra.desktop", "/applications/orvanta-animotra.desktop"},
+        {":/res/orvanta-animotra.xml", "/mime/packages/orvanta-animotra.xml"},
+        {":/res/orvanta-animotra.svg", "/icons/hicolor/scalable/apps/orvanta-animotra.svg"},
+    };
+    for (const auto& f : files) {
+        const QString target = data + QString::fromLatin1(f.target);
+        if (QFileInfo::exists(target)) continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(QString::fromLatin1(f.resource), target);
+        QFile::setPermissions(
+            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
+}  // namespace animotra::gui

@@ -1,0 +1,61 @@
+#include "gui/app/animotra_view.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/canvas/edit_picture_view.h"
+
+namespace animotra::gui {
+namespace {
+// Pages that come with later work show their name meanwhile.
+QWidget* NamedPage(const QString& name) {
+    auto* label = new QLabel(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setObjectName(name + QStringLiteral("Page"));
+    return label;
+}
+}  // namespace
+
+CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setMovable(false);
+    m_tabs->setDocumentMode(true);
+    layout->addWidget(m_tabs);
+
+    m_canvas = new CEditPictureView;
+    m_canvas->setObjectName(QStringLiteral("EditPictureView"));
+    m_tabs->addTab(m_canvas, tr("Edit"));
+    m_tabs->addTab(NamedPage(tr("Effects")), tr("Effects"));
+    m_tabs->addTab(NamedPage(tr("Optimize")), tr("Optimize"));
+    m_tabs->addTab(NamedPage(tr("Preview")), tr("Preview"));
+    m_zoomViews[kModeEdit] = m_canvas;
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CAnimotraView::OnChangeActiveTab);
+}
+
+COriginalView* CAnimotraView::ZoomView(int mode) const {
+    return mode >= 0 && mode < 4 ? m_zoomViews[mode] : nullptr;
+}
+
+void CAnimotraView::ActivatePage(int mode) {
+    m_tabs->setCurrentIndex(mode);
+}
+
+void CAnimotraView::OnChangeActiveTab(int index) {
+    m_machine.OnChangeActiveTab(index);
+}
+
+void CAnimotraView::SetMode(int mode, bool enter) {
+    if (mode == kModeEdit && editBars) {
+        if (enter)
+            m_editBars.Enter(*editBars);
+        else
+            m_editBars.Leave(*editBars);
+    }
+    if (onModeChange) onModeChange(mode, enter);
+}
+
+}  // namespace animotra::gui

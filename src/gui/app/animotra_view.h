@@ -1,0 +1,46 @@
+// The main view: four pages in tabs, Edit, Effects, Optimize and Preview. The page on show is
+// the workspace mode; switching pages leaves the old mode and enters the new one.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "gui/app/workspace_modes.h"
+
+class QTabWidget;
+
+namespace animotra::gui {
+
+class COriginalView;
+class CEditPictureView;
+
+class CAnimotraView : public QWidget, private IWorkspaceModes {
+    Q_OBJECT
+public:
+    explicit CAnimotraView(QWidget* parent = nullptr);
+
+    int WorkspaceMode() const { return m_machine.Mode(); }
+    QTabWidget* Tabs() const { return m_tabs; }
+    CEditPictureView* EditPictureView() const { return m_canvas; }
+    // The view the zoom commands act on in a mode; none in Preview and on pages not built yet.
+    COriginalView* ZoomView(int mode) const;
+    void SetZoomView(int mode, COriginalView* view) { m_zoomViews[mode] = view; }
+    // Shows a page as the tab bar does when clicked.
+    void ActivatePage(int mode);
+
+    // What entering and leaving each mode does beyond the Edit bars (set by the application).
+    std::function<void(int mode, bool enter)> onModeChange;
+    IEditBars* editBars = nullptr;
+
+private:
+    void SetMode(int mode, bool enter) override;
+    void OnChangeActiveTab(int index);
+
+    QTabWidget* m_tabs;
+    CEditPictureView* m_canvas;
+    COriginalView* m_zoomViews[4] = {};
+    CWorkspaceModeMachine m_machine{*this};
+    CEditBarsMemory m_editBars;
+};
+
+}  // namespace animotra::gui

@@ -1,0 +1,292 @@
+// The application shell on the offscreen platform: start-up, pages and modes, zoom commands,
+// the Edit menu's undo texts, drops, and settings written at exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QUrl>
+
+#include "../gui_test_app.h"
+#include "gui/app/animotra_app.h"
+#include "gui/app/animotra_view.h"
+#include "gui/app/main_frame.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "gui/platform/command_ids.h"
+#include "gui/platform/string_table.h"
+#include "model/settings.h"
+#include "undo/undo_manager.h"
+
+namespace animotra::gui {
+namespace {
+
+struct Shell : ::testing::Test {
+    void SetUp() override {
+        test::App();
+        AppSettings() = CSettings();
+        app = std::make_unique<CAnimotraApp>();
+        app->newDocument = [this] {
+            ++news;
+            return true;
+        };
+        app->openDocument = [this](const QString& p) {
+            opened << p;
+            return !p.contains("bad");
+        };
+        StartOptions opt;
+        opt.settingsFile = dir.filePath("settings.ini");
+        opt.registerDesktopFiles = false;
+        opt.showMaximized = false;
+        ASSERT_TRUE(app->InitInstance(args, opt));
+        frame = app->MainFrame();
+        view = frame->View();
+        view->onModeChange = [this](int m, bool enter) { modeCalls.emplace_back(m, enter); };
+    }
+    void TearDown() override { SetMessageBoxHandler(nullptr); }
+    CCmdUI State(int id) { return frame->Router().QueryState(id); }
+
+    QTemporaryDir dir;
+    QStringList args;
+    std::unique_ptr<CAnimotraApp> app;
+    CMainFrame* frame = nullptr;
+    CAnimotraView* view = nullptr;
+    int news = 0;
+    QStringList opened;
+    std::vector<std::pair<int, bool>> modeCalls;
+};
+
+TEST_F(Shell, StartsWithABlankAnimationAndTheBuiltInLayout) {
+    EXPECT_EQ(news, 1);  // the start-up New, without the dialog
+    EXPECT_FALSE(app->FirstNewPending());
+    EXPECT_EQ(frame->windowTitle(), "Untitled - Orvanta Animotra");
+    EXPECT_EQ(frame->MainToolBar()->actions().size(), 22);
+    EXPECT_EQ(frame->ObjectPropertiesBar()->windowTitle(), "Object Properties");
+    EXPECT_EQ(frame->ObjectsPanel()->windowTitle(), "Objects Control Panel");
+    EXPECT_EQ(frame->dockWidgetArea(frame->AnimationBar()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame->dockWidgetArea(frame->ObjectsPanel()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame->dockWidgetArea(frame->ObjectPropertiesBar()), Qt::BottomDockWidgetArea);
+    QTabWidget* tabs = view->Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "Edit");
+    EXPECT_EQ(tabs->tabText(1), "Effects");
+    EXPECT_EQ(tabs->tabText(2), "Optimize");
+    EXPECT_EQ(tabs->tabText(3), "Preview");
+    EXPECT_EQ(frame->Router().ActionFor(ID_EDIT_UNDO)->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(frame->Router().ActionFor(ID_EDIT_SELECT_NONE)->shortcut(), QKeySequence("Esc"));
+}
+
+TEST_F(Shell, SecondNewAsksTheDialogAndCancelKeepsTheAnimation) {
+    bool accept = false;
+    app->newAnimationDialog = [&] { return accept; };
+    frame->Router().Execute(ID_FILE_NEW);
+    EXPECT_EQ(news, 1);
+    accept = true;
+    frame->Router().Execute(ID_FILE_NEW);
+    EXPECT_EQ(news, 2);
+}
+
+TEST_F(Shell, TabsSwitchModesInPairsAndTheEditBarsComeBackAsTheyWere) {
+    frame->ShowObjectsControlPanel(false);
+    view->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(app->WorkspaceMode(), 2);
+    EXPECT_TRUE(frame->ObjectPropertiesBar()->isHidden());
+    EXPECT_FALSE(State(ID_VIEW_OBJECT_PROPERTIES).enabled);
+    EXPECT_FALSE(State(ID_VIEW_OBJECTS_PANEL).enabled);
+    view->Tabs()->setCurrentIndex(2);
+    view->Tabs()->setCurrentIndex(3);
+    view->Tabs()->setCurrentIndex(0);
+    using C = std::vector<std::pair<int, bool>>;
+    EXPECT_EQ(modeCalls, (C{{0, false}, {2, true}, {2, false}, {3, true}, {3, false}, {0, true}}));
+    EXPECT_FALSE(frame->ObjectPropertiesBar()->isHidden());
+    EXPECT_TRUE(frame->ObjectsPanel()->isHidden());  // hidden by the user, stays hidden
+    EXPECT_TRUE(State(ID_VIEW_OBJECTS_PANEL).enabled);
+    EXPECT_FALSE(State(ID_VIEW_OBJECTS_PANEL).checked);
+}
+
+TEST_F(Shell, ZoomCommandsActOnTheCanvasAndAreOffInPreview) {
+    CEditPictureView* canvas = view->EditPictureView();
+    canvas->SetCanvasSizeSource([] { return std::optional<Size>(Size{120, 120}); });
+    EXPECT_TRUE(State(ID_ZOOM_ACTUAL).checked);
+    ASSERT_TRUE(frame->Router().Execute(ID_ZOOM_IN_8X));
+    EXPECT_EQ(canvas->GetZoom(), 8);
+    EXPECT_TRUE(State(ID_ZOOM_IN_8X).checked);
+    EXPECT_FALSE(State(ID_ZOOM_IN_2X).checked);
+    canvas->OnZoomIn();
+    EXPECT_EQ(canvas->GetZoom(), 8);  // the end stays
+    ASSERT_TRUE(frame->Router().Execute(ID_ZOOM_OUT_8));
+    EXPECT_EQ(canvas->GetZoom(), -8);
+    canvas->OnZoomOut();
+    EXPECT_EQ(canvas->GetZoom(), -8);
+    frame->Router().Execute(ID_ZOOM_ACTUAL);
+    canvas->OnZoomOut();
+    EXPECT_EQ(canvas->GetZoom(), -2);
+    canvas->OnZoomIn();
+    EXPECT_EQ(canvas->GetZoom(), 1);
+    view->Tabs()->setCurrentIndex(3);
+    for (int id = ID_ZOOM_IN_2X; id <= ID_ZOOM_ACTUAL; ++id) EXPECT_FALSE(State(id).enabled) << id;
+    EXPECT_FALSE(frame->Router().Execute(ID_ZOOM_IN_2X));
+    EXPECT_EQ(canvas->GetZoom(), 1);
+}
+
+TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
+    struct Action : CUndoAction {
+        explicit Action(std::string n) { m_strName = std::move(n); }
+        // An action names itself for the list it moves to.
+        void Undo() override { m_strName = "Redo Paint line"; }
+        void Redo() override { m_strName = "Undo Paint line"; }
+    };
+    CUndoManager manager([] { return 10; });
+    CCommandTarget doc;
+    doc.OnCommand(ID_EDIT_UNDO, [&] { manager.Undo(); });
+    doc.OnCommand(ID_EDIT_REDO, [&] { manager.Redo(); });
+    const auto apply = [&](const EditMenuItemState& s, CCmdUI& ui) {
+        ui.Enable(s.enabled);
+        ui.SetText(QString::fromStdString(s.text));
+    };
+    doc.OnUpdate(ID_EDIT_UNDO,
+                 [&](CCmdUI& ui) { apply(UndoMenuState(manager, app->WorkspaceMode()), ui); });
+    doc.OnUpdate(ID_EDIT_REDO,
+                 [&](CCmdUI& ui) { apply(RedoMenuState(manager, app->WorkspaceMode()), ui); });
+    frame->SetDocumentTarget(&doc);
+    QAction* undo = frame->Router().ActionFor(ID_EDIT_UNDO);
+    QAction* redo = frame->Router().ActionFor(ID_EDIT_REDO);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(undo->isEnabled());
+    manager.PushAction(std::make_unique<Action>("Undo Paint line"));
+    frame->Router().UpdateAll();
+    EXPECT_EQ(undo->text().toStdString(), "Undo Paint line");
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();  // routed to the document, then every item updated
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "Redo Paint line");
+    view->Tabs()->setCurrentIndex(1);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(redo->isEnabled());  // editing only on the Edit page
+    frame->SetDocumentTarget(nullptr);
+}
+
+void Drop(CMainFrame* frame, const QStringList& files) {
+    QList<QUrl> urls{QUrl("https://example.org/not-a-file.gif")};  // only local files count
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    frame->DropUrls(urls);
+}
+
+TEST_F(Shell, DropsOpenAddOrAskAndCancelTakesNothing) {
+    bool hasFrames = false;
+    QStringList added, several;
+    int questions = 0, saves = 0;
+    bool answer = true, openResult = true;
+    app->documentHasFrames = [&] { return hasFrames; };
+    app->addFramesFromFiles = [&](const QStringList& f) { added = f; };
+    app->openFiles = [&](const QStringList& f) {
+        several = f;
+        return openResult;
+    };
+    app->dropQuestion = [&] {
+        ++questions;
+        return answer;
+    };
+    app->saveModified = [&] {
+        ++saves;
+        return true;
+    };
+    QString message;
+    SetMessageBoxHandler([&](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
+        message = t;
+        return QMessageBox::Ok;
+    });
+    Drop(frame, {"/d/one.gif"});
+    EXPECT_EQ(opened, QStringList{"/d/one.gif"});
+    EXPECT_EQ(questions, 0);
+    Drop(frame, {"/d/a.png", "/d/b.png", "/d/c.png"});
+    EXPECT_EQ(several, (QStringList{"/d/a.png", "/d/b.png", "/d/c.png"}));
+    EXPECT_EQ(saves, 2);  // the modified animation is offered for saving before it is replaced
+    hasFrames = true;
+    Drop(frame, {"/d/x.png", "/d/y.png"});
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(added, (QStringList{"/d/x.png", "/d/y.png"}));
+    answer = false;
+    added.clear();
+    Drop(frame, {"/d/z.png"});
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(opened.size(), 1);
+    answer = true;
+    AppSettings().HandlingDragedFile = 1;
+    openResult = false;
+    Drop(frame, {"/d/bad1.png", "/d/bad2.png"});
+    EXPECT_EQ(message, LoadStringText(IDS_ALL_FILES_FAILED));
+}
+
+TEST_F(Shell, RecentFilesAreKeptAndOfferedInTheFileMenu) {
+    app->OpenDocumentFile("/d/walk.amt");
+    app->OpenDocumentFile("/d/bad.gif");  // failed opens are not listed
+    app->OpenDocumentFile("/d/run.gif");
+    EXPECT_EQ(app->RecentFiles().Files(), (QStringList{"/d/run.gif", "/d/walk.amt"}));
+    ASSERT_EQ(frame->RecentFilesMenu()->actions().size(), 2);
+    EXPECT_EQ(frame->RecentFilesMenu()->actions()[1]->text(), "&2 walk.amt");
+    EXPECT_EQ(app->ExitInstance(), 0);
+    QSettings ini(dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Recent File List/File1").toString(), "/d/run.gif");
+    EXPECT_EQ(ini.value("Default/DefaultDelay").toInt(), 20);
+}
+
+TEST(ShellStart, AFileThatCannotBeOpenedEndsStartUp) {
+    test::App();
+    QTemporaryDir dir;
+    CAnimotraApp app;
+    int news = 0;
+    app.newDocument = [&] { return ++news, true; };
+    app.openDocument = [](const QString&) { return false; };
+    StartOptions opt{dir.filePath("s.ini"), false, false};
+    EXPECT_FALSE(app.InitInstance({"/nowhere/walk.gif"}, opt));
+    EXPECT_EQ(news, 0);
+    EXPECT_TRUE(app.FirstNewPending());  // the user's first New then needs no dialog
+}
+
+TEST(ShellUrl, TargetsBecomeProperUrlsWithoutAShell) {
+    EXPECT_EQ(CAnimotraApp::UrlForTarget("https://example.org/a b"),
+              QUrl("https://example.org/a%20b"));
+    const QUrl local = CAnimotraApp::UrlForTarget("/tmp/my dir/it's & \"so\".html");
+    EXPECT_TRUE(local.isLocalFile());
+    EXPECT_EQ(local.toLocalFile(), "/tmp/my dir/it's & \"so\".html");
+    EXPECT_EQ(local.toString(QUrl::FullyEncoded), "file:///tmp/my%20dir/it's%20&%20%22so%22.html");
+    EXPECT_TRUE(QFileInfo::exists(CAnimotraApp::HelpFolder() + "index.html"));
+    EXPECT_TRUE(QFileInfo::exists(CAnimotraApp::HelpFolder() + "support.html"));
+}
+
+TEST(ShellProcess, WritesEverySettingAtExitAndRegistersTheDesktopFiles) {
+    test::App();
+    QTemporaryDir config, data;
+    QProcess proc;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_DATA_HOME", data.path());
+    proc.setProcessEnvironment(env);
+    proc.start(QString::fromUtf8(ANIMOTRA_PROGRAM), {});
+    ASSERT_TRUE(proc.waitForStarted(10000));
+    EXPECT_FALSE(proc.waitForFinished(1500));
+    proc.terminate();
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    EXPECT_EQ(proc.exitCode(), 0);
+    QSettings ini(config.filePath("Orvanta/Orvanta Animotra.ini"), QSettings::IniFormat);
+    ini.beginGroup("Default");
+    EXPECT_EQ(size_t(ini.childKeys().size()), SettingsTable().size());
+    EXPECT_EQ(ini.value("UndoMaxTimes").toInt(), 26);
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("applications/orvanta-animotra.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("mime/packages/orvanta-animotra.xml")));
+    EXPECT_TRUE(
+        QFileInfo::exists(data.filePath("icons/hicolor/scalable/apps/orvanta-animotra.svg")));
+}
+
+}  // namespace
+}  // namespace animotra::gui
