@@ -102,7 +102,11 @@ void RenderSampled(Image* dst, Image* srcPre, agg::rasterizer_scanline_aa<>& ras
     agg::scanline_u8 sl;
     agg::span_allocator<agg::rgba8> alloc;
     agg::image_filter_lut lut;
-    if (FilterLut(filter, lut)) {
+    if (filter == kFilterBilinear) {
+        // The dedicated bilinear path is exact at pixel centres, so an identity copy is exact.
+        agg::span_image_filter_rgba_bilinear<Accessor, Interpolator> sg(acc, interp);
+        agg::render_scanlines_aa(ras, sl, ren, alloc, sg);
+    } else if (FilterLut(filter, lut)) {
         agg::span_image_filter_rgba<Accessor, Interpolator> sg(acc, interp, lut);
         agg::render_scanlines_aa(ras, sl, ren, alloc, sg);
     } else {
