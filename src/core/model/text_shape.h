@@ -1,0 +1,60 @@
+// The shape of text and symbol objects: styled runs laid out in lines with an alignment and a
+// line spacing, painted at the shape's scale and angle, optionally inside a blurred outline.
+#pragma once
+
+#include <cstdint>
+
+#include "model/shape.h"
+#include "model/text_layout.h"
+#include "model/text_run.h"
+#include "text/font_engine.h"
+
+namespace animotra {
+
+class CTextShape : public CVectorShape {
+public:
+    // Colours from the paint tools' current stroke and fill colours.
+    CTextShape();
+    // Margins start at 0; the copy measures itself at its first render.
+    CTextShape(const CTextShape& o);
+
+    ImagePtr Render() override;
+    DSize GetSize() const override;
+    CUndoAction* CreateTransformAction() override;
+    ImagePtr RenderScaled(double factorX, double factorY, double angle) override;
+    uint64_t Save(LEWriter& out) const override;
+    bool Load(LEReader& in) override;
+
+    void SetRuns(const CTextRunArray& runs) { CopyTextRuns(m_Runs, runs); }
+    // Keeps the first n characters counted across the runs in order.
+    void TruncateText(int n);
+    // Render with every other character of each line: parity 0 draws the odd positions,
+    // any other parity the even ones. Uses the stored extent and stores no margins.
+    ImagePtr RenderAlternateChars(int parity);
+
+    // The fonts come from here; tests lay out with a fake font.
+    void SetFontEngine(IFontEngine* engine) {
+        m_pFontEngine = engine ? engine : &SystemFontEngine();
+    }
+    IFontEngine* GetFontEngine() const { return m_pFontEngine; }
+
+    int32_t m_nLineSpacing = 0;
+    int32_t m_nAlignment = kAlignLeft;
+    double m_dExtentWidth = 0;
+    double m_dExtentHeight = 0;
+    bool m_bOutlineOn = false;
+    COLORREF m_crOutline = 0;
+    double m_dOutlineThickness = 3.0;
+    int32_t m_nOutlineTransparency = 0;
+    int32_t m_nOutlineSmoothness = 0;
+    CTextRunArray m_Runs;
+    bool m_bMeasure = true;            // set and cleared by the text bars and the banner
+    int m_nMargins[4] = {0, 0, 0, 0};  // left, top, right, bottom trimmed by the last render
+
+private:
+    ImagePtr RenderText(bool alternate, int parity);
+
+    IFontEngine* m_pFontEngine;
+};
+
+}  // namespace animotra
