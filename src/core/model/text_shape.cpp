@@ -40,7 +40,12 @@ CTextShape::CTextShape(const CTextShape& o)
       m_nOutlineSmoothness(o.m_nOutlineSmoothness),
       m_Runs(o.m_Runs),
       m_bMeasure(true),
-      m_pFontEngine(o.m_pFontEngine) {}
+      m_pFontEngine(o.m_pFontEngine) {
+    // Unlike the other vector shapes, a text keeps its scale factors in copies.
+    m_dScaleX = o.m_dScaleX;
+    m_dScaleY = o.m_dScaleY;
+    m_dAngle = o.m_dAngle;
+}
 
 DSize CTextShape::GetSize() const {
     return {m_dExtentWidth * m_dScaleX, m_dExtentHeight * m_dScaleY};

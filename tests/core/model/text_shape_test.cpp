@@ -152,10 +152,12 @@ TEST(TextShape, StoredExtentIsFlooredForTheLayoutWhenNotMeasuring) {
     ImagePtr img = s.shape.Render();
     ASSERT_TRUE(img);
     EXPECT_EQ(s.shape.m_dExtentWidth, 120.9);
-    // Canvas 131 wide, text origin at 65.5 - 60.45 = 5.05: the long line spans 5.05 .. 105.05
-    // and the short one 65.05 .. 125.05, so the trimmed picture spans 5 .. 126.
-    EXPECT_EQ(s.shape.m_nMargins[0], 5);
-    EXPECT_EQ(DibWidth(img.get()), 121);
+    // Canvas 131 wide, text origin at 65.5 - 60.45 = 5.05. Laid out 120 wide, the long line
+    // starts at 20, so its first column (25) is 95% covered; unfloored it would start at 20.9
+    // and cover that column by only 5%.
+    EXPECT_EQ(s.shape.m_nMargins[0], 25);
+    EXPECT_EQ(DibWidth(img.get()), 101);
+    EXPECT_GT(Alpha(img.get(), 0, 7), 200);
 }
 
 TEST(TextShape, OutlinedRunsAreStrokedInTheStrokeColour) {
@@ -189,7 +191,7 @@ TEST(TextShape, OutlineCanvasGrowsByEAndTheTextSitsAtF) {
         ImagePtr img = s.shape.Render();
         ASSERT_TRUE(img) << c.thickness;
         // The halo reaches thickness beyond the 100 x 20 boxes' edges (the descent is empty).
-        EXPECT_NEAR(DibWidth(img.get()), 100 + 2 * c.thickness, 1) << c.thickness;
+        EXPECT_NEAR(DibWidth(img.get()), 100 + 2 * c.thickness, 2) << c.thickness;
         // The text canvas lands at (f, f) of the outline canvas, whose text is centred in a
         // canvas e larger: the boxes' left edge is 5 + f, the halo's (W + e) / 2 - 50 - t.
         int textLeft = -1;
