@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "raster/dib_convert.h"
+
 namespace animotra {
 
 ImagePtr NewMask(int width, int height) {
@@ -41,42 +43,13 @@ COrvSubImageBlock& LoadContext::NextBlock() {
 }
 
 void DibPixelBGRA(const Image* img, int x, int y, uint8_t out[4]) {
-    const uint8_t* row = DibRow(img, y);
-    switch (img->biBitCount) {
-        case 32:
-            std::memcpy(out, row + size_t(x) * 4, 4);
-            return;
-        case 24:
-            std::memcpy(out, row + size_t(x) * 3, 3);
-            out[3] = 255;
-            return;
-        case 16: {
-            unsigned v = row[size_t(x) * 2] | (row[size_t(x) * 2 + 1] << 8);
-            // 5-5-5 in plain files; the bit-field headers we write hold 5-6-5.
-            if (img->biCompression == BI_BITFIELDS) {
-                out[0] = ReplicateBits(v & 31, 5);
-                out[1] = ReplicateBits((v >> 5) & 63, 6);
-                out[2] = ReplicateBits((v >> 11) & 31, 5);
-            } else {
-                out[0] = ReplicateBits(v & 31, 5);
-                out[1] = ReplicateBits((v >> 5) & 31, 5);
-                out[2] = ReplicateBits((v >> 10) & 31, 5);
-            }
-            out[3] = 255;
-            return;
-        }
-        default: {
-            int i = DibIndexAt(img, x, y);
-            uint32_t n = DibPaletteEntries(img);
-            if (uint32_t(i) < n) {
-                const RGBQUAD& q = DibPalette(img)[i];
-                out[0] = q.rgbBlue, out[1] = q.rgbGreen, out[2] = q.rgbRed;
-            } else {
-                out[0] = out[1] = out[2] = 0;
-            }
-            out[3] = 255;
-        }
+    if (img->biBitCount == 32 && img->biCompression == BI_RGB) {
+        std::memcpy(out, DibRow(img, y) + size_t(x) * 4, 4);
+        return;
     }
+    // Every other depth has no alpha; its colour comes from the raster library's one reader.
+    COLORREF c = GetPixelRGB(img, x, y);
+    out[0] = GetBValue(c), out[1] = GetGValue(c), out[2] = GetRValue(c), out[3] = 255;
 }
 
 bool HasRealAlpha(const Image* img) {

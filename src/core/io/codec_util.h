@@ -99,6 +99,7 @@ void ForEachBlock(const COrvImageInfoPack& pack, F&& f) {
 
 // Colour of pixel (x, y from the top) of a palette, 16-, 24- or 32-bit Image as B,G,R,A
 // (alpha 255 for depths without one). Used by writers of formats that take one depth only.
+// Only the 32-bit alpha is read here; colours come from GetPixelRGB.
 void DibPixelBGRA(const Image* img, int x, int y, uint8_t out[4]);
 // True when the alpha bytes of a 32-bit Image carry something: not all 0 (padding) and not
 // all 255 (opaque).

@@ -22,6 +22,11 @@ ORVRESULT ReadIco(ByteSource& src, LoadContext& ctx, bool isCursor);
 ORVRESULT WriteIco(const COrvImageInfoPack& pack, ByteSink& sink, bool isCursor);
 ORVRESULT ReadAni(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteAni(const COrvImageInfoPack& pack, ByteSink& sink);
+ORVRESULT ReadPcx(ByteSource& src, LoadContext& ctx);
+ORVRESULT WritePcx(const COrvImageInfoPack& pack, ByteSink& sink);
+// option 3 in the pack selects run-length encoded pixels.
+ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx);
+ORVRESULT WriteTga(const COrvImageInfoPack& pack, ByteSink& sink);
 ORVRESULT ReadPsd(ByteSource& src, LoadContext& ctx);
 ORVRESULT WritePsd(const COrvImageInfoPack& pack, ByteSink& sink);
 // Number of layer records of a PSD stream; -1 when it is not a readable PSD.

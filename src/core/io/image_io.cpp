@@ -63,6 +63,10 @@ ORVRESULT Dispatch(ByteSource& src, LoadContext& ctx) {
             return ReadIco(src, ctx, true);
         case kFormatANI:
             return ReadAni(src, ctx);
+        case kFormatPCX:
+            return ReadPcx(src, ctx);
+        case kFormatTGA:
+            return ReadTga(src, ctx);
         case kFormatPSD:
             return ReadPsd(src, ctx);
         case kFormatWMF:
@@ -161,6 +165,10 @@ ORVRESULT WriteFormat(const COrvImageInfoPack& pack, ByteSink& sink,
             return WriteIco(pack, sink, true);
         case kFormatANI:
             return WriteAni(pack, sink);
+        case kFormatPCX:
+            return WritePcx(pack, sink);
+        case kFormatTGA:
+            return WriteTga(pack, sink);
         case kFormatPSD:
             return WritePsd(pack, sink);
         default:

@@ -93,15 +93,31 @@ struct Case {
     int tolerance;  // lossy formats
     int option;
     const char* pillowFormat;
+    int backBits = 0;  // depth read back when the format cannot keep the given one
 };
 
 const Case kCases[] = {
-    {kFormatBMP, "bmp", 1, false, 0, 0, "BMP"},     {kFormatBMP, "bmp", 4, false, 0, 0, "BMP"},
-    {kFormatBMP, "bmp", 8, false, 0, 0, "BMP"},     {kFormatBMP, "bmp", 24, false, 0, 0, "BMP"},
-    {kFormatPNG, "png", 1, false, 0, 0, "PNG"},     {kFormatPNG, "png", 4, false, 0, 0, "PNG"},
-    {kFormatPNG, "png", 8, true, 0, 0, "PNG"},      {kFormatPNG, "png", 24, false, 0, 0, "PNG"},
-    {kFormatPNG, "png", 32, false, 0, 0, "PNG"},    {kFormatJPEG, "jpg", 24, false, 12, 95, "JPEG"},
+    {kFormatBMP, "bmp", 1, false, 0, 0, "BMP"},
+    {kFormatBMP, "bmp", 4, false, 0, 0, "BMP"},
+    {kFormatBMP, "bmp", 8, false, 0, 0, "BMP"},
+    {kFormatBMP, "bmp", 24, false, 0, 0, "BMP"},
+    {kFormatPNG, "png", 1, false, 0, 0, "PNG"},
+    {kFormatPNG, "png", 4, false, 0, 0, "PNG"},
+    {kFormatPNG, "png", 8, true, 0, 0, "PNG"},
+    {kFormatPNG, "png", 24, false, 0, 0, "PNG"},
+    {kFormatPNG, "png", 32, false, 0, 0, "PNG"},
+    {kFormatJPEG, "jpg", 24, false, 12, 95, "JPEG"},
     {kFormatJPEG, "jpg", 8, false, 12, 95, "JPEG"},
+    {kFormatPCX, "pcx", 8, false, 0, 0, "PCX"},
+    {kFormatPCX, "pcx", 24, false, 0, 0, "PCX"},
+    {kFormatTGA, "tga", 8, false, 0, 0, "TGA"},
+    {kFormatTGA, "tga", 8, false, 0, 3, "TGA"},
+    {kFormatTGA, "tga", 24, false, 0, 0, "TGA"},
+    {kFormatTGA, "tga", 24, false, 0, 3, "TGA"},
+    {kFormatTGA, "tga", 32, false, 0, 0, "TGA"},
+    {kFormatTGA, "tga", 32, false, 0, 3, "TGA"},
+    // A palette picture with a mask keeps its transparency as 32-bit alpha.
+    {kFormatTGA, "tga", 8, true, 0, 3, "TGA", 32},
 };
 
 TEST(StillCodecs, RoundTripAndIndependentReader) {
@@ -137,7 +153,8 @@ TEST(StillCodecs, RoundTripAndIndependentReader) {
         ASSERT_EQ(DibHeight(back.GetImage()), 21);
         if (c.tolerance == 0) {
             // Lossless formats keep the depth they were given.
-            EXPECT_EQ(back.GetImage()->biBitCount, pack.GetImage()->biBitCount);
+            EXPECT_EQ(back.GetImage()->biBitCount,
+                      c.backBits ? c.backBits : pack.GetImage()->biBitCount);
         }
         EXPECT_LE(MaxDiff(Shown(back), expected), c.tolerance);
 
@@ -146,6 +163,41 @@ TEST(StillCodecs, RoundTripAndIndependentReader) {
         EXPECT_EQ(v.w, 37);
         EXPECT_EQ(v.h, 21);
         EXPECT_LE(MaxDiff(v.rgba, expected), c.tolerance);
+    }
+}
+
+// PCX keeps 1- and 4-bit pictures packed: black-and-white ones as mono, any other palette in
+// four 1-bit planes over the header's 16 colours.
+TEST(PcxCodec, LowDepthsKeepTheirIndices) {
+    ScratchDir dir;
+    struct Low {
+        int bits;
+        bool blackWhite;
+        int backBits;
+    } cases[] = {{1, true, 1}, {1, false, 4}, {4, false, 4}};
+    for (const Low& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + (c.blackWhite ? " mono" : ""));
+        int colors = 1 << c.bits;
+        COrvImageInfoPack pack;
+        pack.format = kFormatPCX;
+        pack.image = DibCreate(43, 19, c.bits, colors);
+        for (int i = 0; i < colors; ++i)
+            DibPalette(pack.image.get())[i] =
+                c.blackWhite
+                    ? RGBQUAD{uint8_t(i * 255), uint8_t(i * 255), uint8_t(i * 255), 0}
+                    : RGBQUAD{uint8_t(i * 13 + 7), uint8_t(200 - i * 9), uint8_t(i * 5), 0};
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 43; ++x) DibSetIndex(pack.image.get(), x, y, (x * 3 + y) % colors);
+        pack.path = dir / "low.pcx";
+        ASSERT_EQ(SaveImage(&pack, nullptr), ORV_OK);
+        COrvImageInfoPack back;
+        back.format = kFormatPCX;
+        back.path = pack.path;
+        ASSERT_EQ(LoadImageA(&back, nullptr), ORV_OK);
+        EXPECT_EQ(back.GetImage()->biBitCount, c.backBits);
+        EXPECT_EQ(Shown(back), Shown(pack));
+        PillowView v = PillowRead(dir, pack.path);
+        EXPECT_EQ(v.rgba, Shown(pack));
     }
 }
 
@@ -164,6 +216,12 @@ TEST(StillCodecs, JpegQualityComesFromTheOptionWord) {
     }
     EXPECT_LT(sizes[0] * 2, sizes[1]);
 }
+
+// A Pillow one-liner making a noisy 45 x 27 picture of the mode that follows.
+#define PIL_SAVE                                                                    \
+    "/usr/bin/python3 -I -c \"import sys; from PIL import Image; o = sys.argv[1]; " \
+    "n = [Image.effect_noise((45, 27), s) for s in (40, 60, 80)]; "                 \
+    "im = Image.merge('RGBA', (*n, Image.linear_gradient('L').resize((45, 27)))); im.convert("
 
 // Files written by other programs, read by us and compared with Pillow's view of them.
 TEST(StillCodecs, ReadsFilesOfOtherPrograms) {
@@ -203,6 +261,29 @@ TEST(StillCodecs, ReadsFilesOfOtherPrograms) {
          24},
         {"progressive.jpg",
          "/usr/bin/convert -size 45x27 plasma:fractal -seed 6 -interlace JPEG {out}", 24},
+        {"pal.pcx",
+         "/usr/bin/convert -size 45x27 plasma:fractal -seed 7 -colors 200 -type Palette {out}", 8},
+        {"rgb.pcx", "/usr/bin/convert -size 45x27 plasma:fractal -seed 7 -type TrueColor {out}",
+         24},
+        {"pil_mono.pcx", PIL_SAVE "'1').save(o)\" {out}", 1},
+        {"pil_gray.pcx", PIL_SAVE "'L').save(o)\" {out}", 8},
+        {"pil_rgb.pcx", PIL_SAVE "'RGB').save(o)\" {out}", 24},
+        {"rle_pal.tga",
+         "/usr/bin/convert -size 45x27 plasma:fractal -seed 8 -colors 60 -type Palette -compress "
+         "RLE {out}",
+         8},
+        {"gray.tga", "/usr/bin/convert -size 45x27 gradient: -type Grayscale {out}", 8},
+        {"rle_rgba.tga",
+         "/usr/bin/convert -size 45x27 gradient:red-none -type TrueColorAlpha -compress RLE {out}",
+         32},
+        {"rgb.tga", "/usr/bin/convert -size 45x27 plasma:fractal -seed 8 -type TrueColor {out}",
+         24},
+        // Pillow writes top-left origins when asked, and runs that cross line ends.
+        {"pil_top.tga", PIL_SAVE "'RGB').save(o, orientation=1)\" {out}", 24},
+        {"pil_rle_top.tga",
+         PIL_SAVE "'RGBA').save(o, orientation=1, compression='tga_rle')\" {out}", 32},
+        {"pil_rle_pal.tga", PIL_SAVE "'RGB').quantize(40).save(o, compression='tga_rle')\" {out}",
+         8},
     };
     for (const Made& m : made) {
         SCOPED_TRACE(m.name);
@@ -214,7 +295,11 @@ TEST(StillCodecs, ReadsFilesOfOtherPrograms) {
         ASSERT_EQ(status, 0) << msg;
         std::string ext = path.extension().string().substr(1);
         COrvImageInfoPack pack;
-        pack.format = ext == "bmp" ? kFormatBMP : ext == "png" ? kFormatPNG : kFormatJPEG;
+        pack.format = ext == "bmp"   ? kFormatBMP
+                      : ext == "png" ? kFormatPNG
+                      : ext == "pcx" ? kFormatPCX
+                      : ext == "tga" ? kFormatTGA
+                                     : kFormatJPEG;
         pack.path = path;
         ASSERT_EQ(LoadImageA(&pack, nullptr), ORV_OK);
         EXPECT_EQ(pack.GetImage()->biBitCount, m.bits);
@@ -294,9 +379,63 @@ TEST(BmpCodec, HandMadeVariants) {
     EXPECT_EQ(p->biBitCount, 32);
 }
 
+// TGA variants common tools do not write: right-to-left rows, a colour map of 16-bit entries
+// starting past index 0, 16-bit pixels, and a run that crosses a line end.
+TEST(TgaCodec, HandMadeVariants) {
+    auto header = [](uint8_t type, uint8_t mapType, uint16_t first, uint16_t length,
+                     uint8_t entryBits, int w, int h, uint8_t depth, uint8_t desc) {
+        return std::vector<uint8_t>{0,
+                                    mapType,
+                                    type,
+                                    uint8_t(first),
+                                    uint8_t(first >> 8),
+                                    uint8_t(length),
+                                    uint8_t(length >> 8),
+                                    entryBits,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    uint8_t(w),
+                                    uint8_t(w >> 8),
+                                    uint8_t(h),
+                                    uint8_t(h >> 8),
+                                    depth,
+                                    desc};
+    };
+    // 3 x 2 colour-mapped, first entry 5: pure red (0x7C00), green (0x03E0), blue (0x001F).
+    // Right to left, bottom row first.
+    std::vector<uint8_t> f = header(1, 1, 5, 3, 16, 3, 2, 8, 0x10);
+    f.insert(f.end(), {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00});
+    f.insert(f.end(), {5, 6, 7, 7, 6, 5});
+    ImagePtr img = LoadBytes(f, kFormatTGA);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->biBitCount, 8);
+    EXPECT_EQ(test::PixelARGB(img.get(), 0, 1), 0xFF0000FFu);  // bottom row, stored last
+    EXPECT_EQ(test::PixelARGB(img.get(), 2, 1), 0xFFFF0000u);
+    EXPECT_EQ(test::PixelARGB(img.get(), 0, 0), 0xFFFF0000u);
+
+    // 16-bit true colour, run-length encoded, top-left origin: a run of 4 white pixels that
+    // fills row 0 and starts row 1, then a literal of 2 (red, green).
+    f = header(10, 0, 0, 0, 0, 3, 2, 16, 0x20);
+    f.insert(f.end(), {0x83, 0xFF, 0x7F, 0x01, 0x00, 0x7C, 0xE0, 0x03});
+    img = LoadBytes(f, kFormatTGA);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->biBitCount, 24);  // no alpha bits in the descriptor
+    EXPECT_EQ(test::PixelARGB(img.get(), 2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(test::PixelARGB(img.get(), 0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(test::PixelARGB(img.get(), 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(test::PixelARGB(img.get(), 2, 1), 0xFF00FF00u);
+
+    // A colour-mapped picture with no map and a 16-bit index are not ours to guess.
+    ORVRESULT r;
+    EXPECT_FALSE(LoadBytes(header(1, 0, 0, 0, 0, 1, 1, 8, 0), kFormatTGA, &r));
+    EXPECT_EQ(r, ORV_ERR_UNSUPPORTED);
+}
+
 TEST(StillCodecs, DamagedAndOversizedFilesFailCleanly) {
     ScratchDir dir;
-    for (ImageIOFormat f : {kFormatBMP, kFormatPNG, kFormatJPEG}) {
+    for (ImageIOFormat f : {kFormatBMP, kFormatPNG, kFormatJPEG, kFormatPCX, kFormatTGA}) {
         COrvImageInfoPack pack;
         pack.format = f;
         pack.option = 90;
@@ -304,7 +443,9 @@ TEST(StillCodecs, DamagedAndOversizedFilesFailCleanly) {
         MemorySink sink;
         ASSERT_EQ(SaveImageToSink(&pack, sink, nullptr), ORV_OK);
         const auto& bytes = sink.Data();
-        for (size_t len : {size_t(0), size_t(10), bytes.size() / 3, bytes.size() - 5}) {
+        // A TGA file may end without its 26-byte footer; cut into the pixels instead.
+        size_t tail = f == kFormatTGA ? 30 : 5;
+        for (size_t len : {size_t(0), size_t(10), bytes.size() / 3, bytes.size() - tail}) {
             ORVRESULT r;
             ImagePtr img =
                 LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(len)), f, &r);
@@ -317,6 +458,19 @@ TEST(StillCodecs, DamagedAndOversizedFilesFailCleanly) {
     ORVRESULT r;
     EXPECT_FALSE(LoadBytes(bmp, kFormatBMP, &r));
     EXPECT_EQ(r, ORV_ERR_FORMAT);
+    // The same for PCX and TGA headers, raw and run-length encoded.
+    std::vector<uint8_t> pcx(128 + 4, 0);
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3;
+    pcx[8] = pcx[10] = 0x2F, pcx[9] = pcx[11] = 0x75;  // 30000 x 30000
+    pcx[66] = 0x30, pcx[67] = 0x75;                    // bytes per line
+    EXPECT_FALSE(LoadBytes(pcx, kFormatPCX, &r));
+    EXPECT_EQ(r, ORV_ERR_FORMAT);
+    for (uint8_t type : {2, 10}) {
+        std::vector<uint8_t> tga = {0, 0,    type, 0,    0,    0,  0, 0,    0, 0, 0,
+                                    0, 0x30, 0x75, 0x30, 0x75, 24, 0, 0x81, 1, 2, 3};
+        EXPECT_FALSE(LoadBytes(tga, kFormatTGA, &r));
+        EXPECT_EQ(r, ORV_ERR_FORMAT) << int(type);
+    }
     // Within the caps but beyond the pack's memory budget: refused as memory.
     COrvImageInfoPack pack;
     pack.format = kFormatBMP;
