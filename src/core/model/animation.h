@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace animotra {
 
 class CNameCounters;
+class ByteSource;
+class ByteSink;
+struct LoadFlags;
 
 class CAnimation {
 public:
@@ -53,6 +57,23 @@ public:
     void ResetOutputOptions();
     std::string GetComment() const { return m_strComment; }
 
+    // Writes the project file through a temporary file in the target folder; the target is
+    // replaced only when every write and the close succeeded. False on any failure.
+    bool WriteProject(const std::filesystem::path& path, CProgressCallback* progress) const;
+    // The same into any sink (offsets are counted from the sink's start).
+    bool WriteProject(ByteSink& sink, CProgressCallback* progress) const;
+    // Reads a project file into this (cleared) animation by its version. On failure the
+    // animation is cleared again and false returned. flags (optional) learns whether the
+    // names and placements came from a project as stored.
+    bool ReadProject(const std::filesystem::path& path, CProgressCallback* progress,
+                     LoadFlags* flags);
+    bool ReadProject(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+    bool ReadProjectV1000(ByteSource& source, CProgressCallback* progress);
+    bool ReadProjectV2000(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+    bool ReadProjectV2001(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+    bool ReadProjectV2002(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+    bool ReadProjectV2003(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     int32_t m_nSourceTransparentIndex = 0;
@@ -69,6 +90,9 @@ public:
     bool m_bOldBrowser = true;
 
 private:
+    bool ReadProjectV2xxx(ByteSource& source, int version, CProgressCallback* progress,
+                          LoadFlags* flags);
+
     std::vector<CAnimFrame*> m_frames;  // each holds one reference
 };
 
