@@ -33,8 +33,7 @@ struct COptimizedFrame {
     int CropToOpaque();
     void FreeBitmaps();
     void PickColors(COrvQColorQuantizer& quantizer, CProgressCallback* progress);
-    int Dither(COrvQColorQuantizer& quantizer, int method, int amount,
-               CProgressCallback* progress);
+    int Dither(COrvQColorQuantizer& quantizer, int method, int amount, CProgressCallback* progress);
     bool Interlaced() const;
 };
 

@@ -69,7 +69,9 @@ TEST(PackBitsEncodeRow, PairsBetweenRunsNeedHalfAgainTheWidth) {
         size_t n = PackBitsEncodeRow(row.data(), 8, w, out.data());
         EXPECT_EQ(n, size_t(3 * pairs + 2)) << w;
         EXPECT_LE(n, size_t(2 * w));
-        if (w > 3) EXPECT_GT(n, size_t(w + (w + 127) / 128)) << w;
+        if (w > 3) {
+            EXPECT_GT(n, size_t(w + (w + 127) / 128)) << w;
+        }
     }
 }
 
