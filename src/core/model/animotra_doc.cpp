@@ -1,6 +1,7 @@
 #include "model/animotra_doc.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <system_error>
 
@@ -22,6 +23,11 @@ bool DefaultOpener(CAnimation& scratch, const std::filesystem::path& path,
                    CProgressCallback* progress, LoadFlags& flags) {
     if (!IsProjectPath(path)) return false;
     return scratch.ReadProject(path, progress, &flags);
+}
+
+// Every road that builds the document's model must leave one placement per object per frame.
+void AssertCentralRule([[maybe_unused]] const CAnimation& animation) {
+    assert(CheckCentralRule(animation).empty());
 }
 
 }  // namespace
@@ -112,6 +118,7 @@ void CAnimotraDoc::CreateBlankAnimation(int width, int height, bool transparent,
     }
     AddFrame(frame);
     frame->Release();
+    AssertCentralRule(*this);
 }
 
 bool CAnimotraDoc::OnNewDocument() {
@@ -166,6 +173,7 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     for (CFrameObject* object : scratch.m_objects) m_objects.AddUnique(object);
     scratch.m_objects.ReleaseAll();
     for (CAnimFrame* frame : scratch.Frames()) AddFrame(frame);
+    AssertCentralRule(*this);
 
     ShowFirstFrame();
     m_nOpenedFileSize = int32_t(std::min<uintmax_t>(fileSize, INT32_MAX));

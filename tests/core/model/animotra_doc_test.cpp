@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "model/name_counters.h"
@@ -99,12 +100,45 @@ TEST_F(DocTest, BlankAnimationWithRemainingObjectsKeepsTheCentralRule) {
 
 TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
     doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "good.amt"));
+    std::vector<uint8_t> good;
+    {
+        std::ifstream in(dir / "good.amt", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(doc.m_objects.GetCount(), 1);  // the opaque object of a new document
+    auto patched = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> d = good;
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return d;
+    };
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> bad = {
+        {"short.amt", {good.begin(), good.begin() + 20}},
+        {"cut.amt", {good.begin(), good.end() - 1}},
+        {"noframes.amt", patched(28, 0)},
+        {"kind7.amt", patched(36 + 8, 7)},
+        {"text.amt", std::vector<uint8_t>{'A', 'M', 'T', ' ', '2', '0', '0', '3', 'x'}},
+    };
     CAnimFrame* before = doc.GetFrame(0);
-    std::ofstream(dir / "bad.amt") << "AMT 2003 not really";
+    CFrameObject* object = doc.m_objects.GetAt(0);
+    doc.SetModifiedFlag(true);
+    const auto path = doc.GetPathName();
+    for (const auto& [name, bytes] : bad) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        windows.log.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(dir / name)) << name;
+        EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 " + name})) << name;
+        ASSERT_EQ(doc.GetFrameCount(), 1) << name;
+        EXPECT_EQ(doc.GetFrame(0), before) << name;
+        ASSERT_EQ(doc.m_objects.GetCount(), 1) << name;
+        EXPECT_EQ(doc.m_objects.GetAt(0), object) << name;
+        EXPECT_TRUE(doc.IsModified()) << name;
+        EXPECT_EQ(doc.GetPathName(), path) << name;
+    }
     windows.log.clear();
-    EXPECT_FALSE(doc.OnOpenDocument(dir / "bad.amt"));
-    EXPECT_EQ(doc.GetFrame(0), before);
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 bad.amt"}));
+    EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.amt"));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 missing.amt"}));
 }
 
 TEST_F(DocTest, ProjectOpensAsStoredAndSavesInPlaceWhileOtherFilesPrompt) {
