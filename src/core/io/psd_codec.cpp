@@ -103,6 +103,8 @@ bool ReadHeader(BEReader& br, PsdHeader& h) {
     if (h.width <= 0 || h.height <= 0 || h.width > kMaxImageSide || h.height > kMaxImageSide)
         return false;
     if (h.depth != 8 || (h.mode != 1 && h.mode != 3)) return false;
+    // The merged picture of an RGB file needs its three colour planes.
+    if (h.mode == 3 && h.channels < 3) return false;
     uint32_t modeLen = br.U32();
     if (!r.Skip(modeLen)) return false;
     uint32_t resLen = br.U32();

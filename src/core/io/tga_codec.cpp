@@ -147,7 +147,8 @@ ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx) {
     if (!Unpack(r, rle, bpp, data)) return ORV_ERR_FORMAT;
 
     bool topDown = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
-    int outBits = kind == 2 ? (h.depth == 24 ? 24 : 32) : (mapAlpha ? 32 : 8);
+    // A grey picture may still carry a colour map; its levels do not go through it.
+    int outBits = kind == 2 ? (h.depth == 24 ? 24 : 32) : (kind == 1 && mapAlpha ? 32 : 8);
     ImagePtr img = ctx.NewImage(w, ht, outBits, outBits == 8 ? 256 : 0);
     if (!img) return ORV_ERR_MEMORY;
     if (outBits == 8) {
