@@ -8,8 +8,10 @@
 
 namespace animotra {
 
+class CAnimFrame;
 class CObjectInstance;
 class CProgressCallback;
+class IDocObserver;
 
 enum class DocView { FramesList, EditPicture, ObjectsList, Optimize, EffectsRender, MainView };
 
@@ -43,6 +45,17 @@ public:
     virtual CProgressCallback* StatusProgress() = 0;
     // The page the main view shows: 0 Edit, 1 Effects, 2 Optimize, 3 Preview.
     virtual int WorkspaceMode() const = 0;
+
+    // Used by undo actions; windows that do not have these pages or views keep the defaults.
+    // The attached Animation page reloads its controls when its window exists.
+    virtual void ReloadAnimationPage() {}
+    // The attached Frame page reloads when it shows this frame.
+    virtual void ReloadFramePage(CAnimFrame* frame) { (void)frame; }
+    // The frames list repaints one row.
+    virtual void InvalidateFramesListRow(int index) { (void)index; }
+    // The editing canvas as a view of the document, so an update can be kept from it (null
+    // without a canvas).
+    virtual IDocObserver* CanvasObserver() { return nullptr; }
 };
 
 // String-table ids the document uses.

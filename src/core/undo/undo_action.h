@@ -14,8 +14,10 @@ public:
     CUndoAction& operator=(const CUndoAction&) = delete;
     virtual ~CUndoAction() = default;
 
-    virtual void Undo() {}
-    virtual void Redo() {}
+    // True when the action ran. An action whose work failed (a shape that renders to nothing)
+    // leaves the model as it was and returns false, so the manager can keep it where it was.
+    virtual bool Undo() { return true; }
+    virtual bool Redo() { return true; }
 
     std::string GetName() const { return m_strName; }
     void SetName(std::string name) { m_strName = std::move(name); }

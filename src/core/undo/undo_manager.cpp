@@ -25,15 +25,22 @@ void CUndoManager::Undo() {
     if (m_undo.empty()) return;
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
-    // The move happens first: an action's Undo may look at the lists (its menu text).
-    m_redo.back()->Undo();
+    // The move happens first: an action's Undo may look at the lists (its menu text). An
+    // action that failed changed nothing and goes back, so the lists keep matching the model.
+    if (!m_redo.back()->Undo()) {
+        m_undo.push_back(std::move(m_redo.back()));
+        m_redo.pop_back();
+    }
 }
 
 void CUndoManager::Redo() {
     if (m_redo.empty()) return;
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
-    m_undo.back()->Redo();
+    if (!m_undo.back()->Redo()) {
+        m_redo.push_back(std::move(m_undo.back()));
+        m_undo.pop_back();
+    }
 }
 
 CUndoAction* CUndoManager::GetUndoAction() const {

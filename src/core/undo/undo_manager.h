@@ -30,8 +30,8 @@ public:
     // at most limit + 1 actions). The redo list is emptied: after a new edit, the undone actions
     // hold snapshots that no longer fit the model, and redoing one would corrupt it.
     void PushAction(std::unique_ptr<CUndoAction> action);
-    // Run the newest action of the undo (redo) list after moving it to the other list. Nothing
-    // happens when the list is empty.
+    // Run the newest action of the undo (redo) list after moving it to the other list; an action
+    // that reports failure is moved back. Nothing happens when the list is empty.
     void Undo();
     void Redo();
 

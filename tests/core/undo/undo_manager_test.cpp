@@ -13,15 +13,20 @@ struct NamedAction : CUndoAction {
         SetName("Undo " + this->text);
     }
     ~NamedAction() override { log->push_back("delete " + text); }
-    void Undo() override {
+    bool Undo() override {
         log->push_back("undo " + text);
+        if (fail) return false;
         SetName("Redo " + text);
+        return true;
     }
-    void Redo() override {
+    bool Redo() override {
         log->push_back("redo " + text);
+        if (fail) return false;
         SetName("Undo " + text);
+        return true;
     }
     std::string text;
+    bool fail = false;
     std::vector<std::string>* log;
 };
 
@@ -96,6 +101,28 @@ TEST_F(UndoManagerTest, ClearDeletesBothListsOldestFirst) {
     manager.Clear();
     EXPECT_EQ(log, (std::vector<std::string>{"delete a", "delete b", "delete c"}));
     EXPECT_EQ(manager.UndoCount() + manager.RedoCount(), 0u);
+}
+
+// An action whose work failed changed nothing, so it must stay where the model says it is:
+// otherwise the next Undo would run an older action over a state it does not fit.
+TEST_F(UndoManagerTest, AFailedUndoOrRedoPutsTheActionBack) {
+    Push("a");
+    auto b = std::make_unique<NamedAction>("b", &log);
+    NamedAction* raw = b.get();
+    manager.PushAction(std::move(b));
+    raw->fail = true;
+    manager.Undo();
+    EXPECT_EQ(manager.UndoCount(), 2u);
+    EXPECT_EQ(manager.RedoCount(), 0u);
+    EXPECT_EQ(manager.GetUndoAction(), raw);
+    EXPECT_EQ(raw->GetName(), "Undo b");
+    raw->fail = false;
+    manager.Undo();
+    raw->fail = true;
+    manager.Redo();
+    EXPECT_EQ(manager.RedoCount(), 1u);
+    EXPECT_EQ(manager.GetRedoAction(), raw);
+    EXPECT_EQ(manager.GetUndoAction()->GetName(), "Undo a");
 }
 
 TEST_F(UndoManagerTest, MenuStateFollowsListAndWorkspaceMode) {

@@ -140,8 +140,14 @@ TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
     struct Action : CUndoAction {
         explicit Action(std::string n) { m_strName = std::move(n); }
         // An action names itself for the list it moves to.
-        void Undo() override { m_strName = "Redo Paint line"; }
-        void Redo() override { m_strName = "Undo Paint line"; }
+        bool Undo() override {
+            m_strName = "Redo Paint line";
+            return true;
+        }
+        bool Redo() override {
+            m_strName = "Undo Paint line";
+            return true;
+        }
     };
     CUndoManager manager([] { return 10; });
     CCommandTarget doc;
