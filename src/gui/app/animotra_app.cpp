@@ -14,6 +14,7 @@
 
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
+#include "gui/app/document_shell.h"
 #include "gui/app/drop_decision.h"
 #include "gui/app/drop_files_dialog.h"
 #include "gui/app/main_frame.h"
@@ -49,6 +50,7 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetApplicationTarget(this);
     BuildCommands();
+    if (options.withDocument) AttachDocument();
     m_frame->SetRecentFiles(m_recent.Files());
     m_frame->onDropFiles = [this](const QStringList& files) { OnDropFiles(files); };
     connect(m_frame->RecentFilesMenu(), &QMenu::triggered, this,
@@ -76,6 +78,24 @@ int CAnimotraApp::ExitInstance() {
     m_recent.Save(m_store->Raw());
     m_store->Sync();
     return m_store->Raw().status() == QSettings::NoError ? 0 : 1;
+}
+
+void CAnimotraApp::AttachDocument() {
+    m_docShell = std::make_unique<CDocumentShell>(*this, *m_frame);
+    CDocumentShell* shell = m_docShell.get();
+    newDocument = [shell] { return shell->NewDocument(); };
+    openDocument = [shell](const QString& path) { return shell->OpenDocument(path); };
+    saveModified = [shell] { return shell->SaveModified(); };
+    documentHasFrames = [shell] { return shell->Doc().GetFrameCount() > 0; };
+    openFiles = [shell](const QStringList& files) { return shell->OpenFiles(files); };
+    m_frame->canClose = [shell] { return shell->SaveModified(); };
+    m_frame->View()->onModeChange = [shell](int mode, bool enter) {
+        if (mode != kModePreview) return;
+        if (enter)
+            shell->EnterPreview();
+        else
+            shell->LeavePreview();
+    };
 }
 
 void CAnimotraApp::OnFileNew() {

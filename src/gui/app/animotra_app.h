@@ -14,6 +14,7 @@
 namespace animotra::gui {
 
 class CMainFrame;
+class CDocumentShell;
 
 struct StartOptions {
     // Settings file; empty for the user's own.
@@ -22,6 +23,9 @@ struct StartOptions {
     // when they are missing.
     bool registerDesktopFiles = true;
     bool showMaximized = true;
+    // Creates the document and wires the application's roads to it; tests of the shell alone
+    // install their own roads instead.
+    bool withDocument = true;
 };
 
 class CAnimotraApp : public QObject, public CCommandTarget {
@@ -36,6 +40,8 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    // The document with its window side; null when started without one.
+    CDocumentShell* DocumentShell() const { return m_docShell.get(); }
     CRecentFileList& RecentFiles() { return m_recent; }
     int WorkspaceMode() const;
     bool FirstNewPending() const { return m_firstNew; }
@@ -76,9 +82,12 @@ public:
 private:
     void BuildCommands();
     void RegisterDesktopFiles();
+    void AttachDocument();
 
     std::unique_ptr<CQSettingsStore> m_store;
     std::unique_ptr<CMainFrame> m_frame;
+    // Destroyed before the frame, whose canvas observes the document.
+    std::unique_ptr<CDocumentShell> m_docShell;
     CRecentFileList m_recent;
     bool m_firstNew = true;
     int m_markerPhase = 0;

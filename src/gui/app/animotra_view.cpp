@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
 
 namespace animotra::gui {
@@ -31,7 +32,8 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     m_tabs->addTab(m_canvas, tr("Edit"));
     m_tabs->addTab(NamedPage(tr("Effects")), tr("Effects"));
     m_tabs->addTab(NamedPage(tr("Optimize")), tr("Optimize"));
-    m_tabs->addTab(NamedPage(tr("Preview")), tr("Preview"));
+    m_preview = new CPreviewGIFView;
+    m_tabs->addTab(m_preview, tr("Preview"));
     m_zoomViews[kModeEdit] = m_canvas;
     connect(m_tabs, &QTabWidget::currentChanged, this, &CAnimotraView::OnChangeActiveTab);
 }

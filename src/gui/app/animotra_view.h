@@ -13,6 +13,7 @@ namespace animotra::gui {
 
 class COriginalView;
 class CEditPictureView;
+class CPreviewGIFView;
 
 class CAnimotraView : public QWidget, private IWorkspaceModes {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     int WorkspaceMode() const { return m_machine.Mode(); }
     QTabWidget* Tabs() const { return m_tabs; }
     CEditPictureView* EditPictureView() const { return m_canvas; }
+    CPreviewGIFView* PreviewPage() const { return m_preview; }
     // The view the zoom commands act on in a mode; none in Preview and on pages not built yet.
     COriginalView* ZoomView(int mode) const;
     void SetZoomView(int mode, COriginalView* view) { m_zoomViews[mode] = view; }
@@ -38,6 +40,7 @@ private:
 
     QTabWidget* m_tabs;
     CEditPictureView* m_canvas;
+    CPreviewGIFView* m_preview;
     COriginalView* m_zoomViews[4] = {};
     CWorkspaceModeMachine m_machine{*this};
     CEditBarsMemory m_editBars;

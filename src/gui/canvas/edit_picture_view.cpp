@@ -8,6 +8,7 @@
 #include "gui/canvas/zoom.h"
 #include "gui/platform/image_qt.h"
 #include "raster/compositing.h"
+#include "raster/selection.h"
 
 namespace animotra::gui {
 
@@ -21,12 +22,111 @@ CEditPictureView::CEditPictureView(QWidget* parent) : COriginalView(parent) {
     m_markerTimer.start(kMarkerTimerMs, this);
 }
 
-bool CEditPictureView::SetZoom(int zoom) {
-    return COriginalView::SetZoom(zoom);
+CEditPictureView::~CEditPictureView() {
+    AttachDocument(nullptr);
 }
 
-int CEditPictureView::ZoomInStepOf() const {
-    return ZoomInStep(m_zoom);
+void CEditPictureView::AttachDocument(CAnimotraDoc* doc) {
+    if (m_pDoc) m_pDoc->RemoveObserver(this);
+    m_strokeTarget.reset();
+    m_pDoc = doc;
+    if (!doc) {
+        SetCanvasSizeSource({});
+        return;
+    }
+    doc->AddObserver(this);
+    doc->m_session.zoom = m_zoom;
+    SetCanvasSizeSource([this]() -> std::optional<Size> {
+        if (!m_pDoc || !CurrentFrame()) return std::nullopt;
+        return Size{m_pDoc->m_nWidth, m_pDoc->m_nHeight};
+    });
+}
+
+CAnimFrame* CEditPictureView::CurrentFrame() const {
+    return m_pDoc ? m_pDoc->m_session.currentFrame.get() : nullptr;
+}
+
+bool CEditPictureView::InCurrentFrame(const CObjectInstance* instance) const {
+    const CAnimFrame* frame = CurrentFrame();
+    return instance && frame && frame->m_instances.Contains(instance);
+}
+
+void CEditPictureView::AttachTracker(CObjectInstance* instance) {
+    if (!m_pDoc) return;
+    m_pDoc->m_session.trackerTarget.reset(instance);
+    viewport()->update();
+}
+
+CObjectInstance* CEditPictureView::TrackedInstance() const {
+    if (!m_pDoc) return nullptr;
+    CObjectInstance* target = m_pDoc->m_session.trackerTarget.get();
+    return InCurrentFrame(target) ? target : nullptr;
+}
+
+void CEditPictureView::BeginStroke(CObjectInstance* instance) {
+    m_strokeTarget.reset(instance);
+    if (instance) m_strokeOrigin = {instance->m_nLeft, instance->m_nTop};
+}
+
+void CEditPictureView::EndStroke() {
+    m_strokeTarget.reset();
+}
+
+CObjectInstance* CEditPictureView::StrokeTarget() const {
+    return InCurrentFrame(m_strokeTarget.get()) ? m_strokeTarget.get() : nullptr;
+}
+
+void CEditPictureView::ResetEditState() {
+    m_strokeTarget.reset();
+    m_dragging = false;
+    if (m_pDoc) m_pDoc->m_session.trackerTarget.reset();
+}
+
+void CEditPictureView::OnUpdate(IDocObserver*, int hint, CAnimFrame* frame) {
+    if (!m_pDoc) return;
+    CEditSession& session = m_pDoc->m_session;
+    // The tracker stays on a visible placement the shown frame still lists.
+    const auto keepTracker = [&] {
+        CObjectInstance* target = session.trackerTarget.get();
+        if (target && !(target->m_bVisible && InCurrentFrame(target)))
+            session.trackerTarget.reset();
+    };
+    if (hint == HINT_FRAMES_CHANGED) {
+        session.currentFrame.reset(frame);
+        UpdateScrollSizes();
+        UpdateImageRect();
+        session.trackerTarget.reset();
+    } else if (hint == HINT_FRAME_OBJECTS_CHANGED) {
+        if (frame != CurrentFrame()) {
+            session.currentFrame.reset(frame);
+            session.trackerTarget.reset();
+        } else {
+            keepTracker();
+        }
+    } else if (hint == HINT_OBJECTS_CHANGED) {
+        keepTracker();
+    }
+    if (IDocWindows* windows = m_pDoc->Windows()) {
+        CObjectInstance* current = nullptr;
+        if (CAnimFrame* shown = CurrentFrame(); shown && !m_pDoc->m_selectedObjects.IsEmpty())
+            current = shown->FindInstance(m_pDoc->m_selectedObjects.GetTail(), false);
+        windows->SetCurrentObject(current);
+    }
+    viewport()->update();
+}
+
+bool CEditPictureView::SetZoom(int zoom) {
+    if (!COriginalView::SetZoom(zoom)) return false;
+    if (m_pDoc) {
+        m_pDoc->m_session.zoom = zoom;
+        if (auto& sel = m_pDoc->m_session.pixelSelection; sel && sel->HasRegion())
+            sel->RecalculateEdge(zoom, true);
+    }
+    return true;
+}
+
+void CEditPictureView::OnZoomIn() {
+    SetZoom(ZoomInStep(m_zoom));
 }
 
 void CEditPictureView::OnZoomOut() {
@@ -37,6 +137,31 @@ Point CEditPictureView::ClientToImage(QPoint client) const {
     const Point scroll = ScrollPosition();
     return gui::ClientToImage({client.x() + scroll.x, client.y() + scroll.y},
                               {m_rcImage.left, m_rcImage.top}, m_zoom);
+}
+
+void CEditPictureView::InvalidateObjectRect(const CObjectInstance& instance) {
+    const Rect r = instance.GetBoundingRect();
+    const Point scroll = ScrollPosition();
+    const Point tl = ImageToClient({r.left, r.top}, {m_rcImage.left, m_rcImage.top}, m_zoom);
+    const Point br = ImageToClient({r.right, r.bottom}, {m_rcImage.left, m_rcImage.top}, m_zoom);
+    viewport()->update(QRect(QPoint(tl.x - scroll.x - 1, tl.y - scroll.y - 1),
+                             QPoint(br.x - scroll.x, br.y - scroll.y)));
+}
+
+void CEditPictureView::ComposeVisible(Image* img, Point offset) const {
+    CAnimFrame* frame = CurrentFrame();
+    if (!frame) return;
+    // While a stroke grows its placement's bitmap, the shadow stays where the stroke began.
+    if (CObjectInstance* stroke = StrokeTarget())
+        frame->DrawWithShadowAt(img, offset, m_zoom, stroke, m_strokeOrigin);
+    else
+        frame->Draw(img, offset, m_zoom);
+    const int phase = m_clock.phase ? m_clock.phase() : 0;
+    frame->DrawSelectionOutlines(img, offset, m_zoom, m_pDoc->m_selectedObjects, phase);
+    if (const auto& sel = m_pDoc->m_session.pixelSelection; sel && sel->HasRegion()) {
+        sel->DrawSelection(img, {-offset.x, -offset.y}, COrvZoomScale(m_zoom),
+                           {0, 0, DibWidth(img), DibHeight(img)}, 0xFFFFFF, 255, phase);
+    }
 }
 
 void CEditPictureView::paintEvent(QPaintEvent* event) {
@@ -67,7 +192,7 @@ void CEditPictureView::paintEvent(QPaintEvent* event) {
     const Point phase = CheckerPhase(box, visible);
     DrawCheckerboard(img.get(), 255, 255, 255, 212, 212, 212, phase.x, phase.y);
     SetAlphaInRect(img.get(), {0, 0, visible.Width(), visible.Height()}, 255);
-    if (m_painter) m_painter(img.get(), phase, m_zoom);
+    ComposeVisible(img.get(), phase);
     DrawDib(p, QPoint(visible.left, visible.top), img.get());
 }
 
@@ -78,9 +203,22 @@ void CEditPictureView::mouseMoveEvent(QMouseEvent* event) {
     m_status(QString::asprintf(" x=%d y=%d", pt.x, pt.y));
 }
 
+void CEditPictureView::OnMarkerTimer() {
+    if (m_dragging || !m_pDoc) return;
+    // A pixel selection's outline marches over the whole view.
+    if (const auto& sel = m_pDoc->m_session.pixelSelection; sel && sel->HasRegion())
+        viewport()->update();
+    CAnimFrame* frame = CurrentFrame();
+    if (!frame || m_pDoc->m_selectedObjects.IsEmpty()) return;
+    const CObjectInstance* current = frame->FindInstance(m_pDoc->m_selectedObjects.GetTail(), true);
+    if (!current) return;
+    if (m_clock.advance) m_clock.advance();
+    InvalidateObjectRect(*current);
+}
+
 void CEditPictureView::timerEvent(QTimerEvent* event) {
     if (event->timerId() != m_markerTimer.timerId()) return COriginalView::timerEvent(event);
-    if (m_tick && m_tick()) viewport()->update();
+    OnMarkerTimer();
 }
 
 }  // namespace animotra::gui

@@ -1,39 +1,65 @@
 // The canvas of the Edit page: the current frame at the zoom over a checkerboard fixed to the
-// canvas, the selected objects' marching outlines and the pointer position in the status bar.
+// canvas, the selected objects' marching outlines, the pixel selection's outline and the pointer
+// position in the status bar. Its OnUpdate is the one place that chooses the current frame.
 #pragma once
 
 #include <QBasicTimer>
 #include <functional>
 
 #include "gui/canvas/original_view.h"
+#include "model/animotra_doc.h"
 #include "raster/dib.h"
 
 namespace animotra::gui {
 
-class CEditPictureView : public COriginalView {
+class CEditPictureView : public COriginalView, public IDocObserver, public IInstanceInvalidator {
     Q_OBJECT
 public:
     static constexpr int kMarkerTimerMs = 1000;
-    // Composes what the canvas shows into a 32-bit Image of the visible part: the Image covers
-    // canvas-zoomed pixels starting at the offset from the image box's top-left. Set by the
-    // document side; without it only the checkerboard shows.
-    using FramePainter = std::function<void(Image* target, Point offset, int zoom)>;
-    // Called every second; returns whether the outline moved and the view must repaint.
-    using MarkerTick = std::function<bool()>;
+    // Where the selection-marker phase (0-5) lives: the application keeps it.
+    struct MarkerClock {
+        std::function<int()> phase;
+        std::function<void()> advance;
+    };
 
     explicit CEditPictureView(QWidget* parent = nullptr);
+    ~CEditPictureView() override;
+
+    // The document shown; the view observes it until another one (or none) is attached.
+    void AttachDocument(CAnimotraDoc* doc);
+    CAnimotraDoc* Document() const { return m_pDoc; }
+    void SetMarkerClock(MarkerClock clock) { m_clock = std::move(clock); }
 
     bool SetZoom(int zoom) override;
-    void SetFramePainter(FramePainter painter) { m_painter = std::move(painter); }
-    void SetMarkerTick(MarkerTick tick) { m_tick = std::move(tick); }
     // Receives " x=%d y=%d" for every pointer move over the canvas.
     void SetStatusSink(std::function<void(const QString&)> sink) { m_status = std::move(sink); }
     Point ClientToImage(QPoint client) const;
 
+    void OnUpdate(IDocObserver* sender, int hint, CAnimFrame* frame) override;
+    CAnimFrame* CurrentFrame() const;
+
+    // The transform tracker's placement. Reading it gives null once the current frame no
+    // longer lists it, so a placement deleted or left behind by a frame change is never used.
+    void AttachTracker(CObjectInstance* instance);
+    CObjectInstance* TrackedInstance() const;
+    // The placement a paint stroke works on; its shadow stays where the stroke began.
+    void BeginStroke(CObjectInstance* instance);
+    void EndStroke();
+    CObjectInstance* StrokeTarget() const;
+    // Forgets drags, strokes and the tracker.
+    void ResetEditState();
+    void InvalidateObjectRect(const CObjectInstance& instance) override;
+    // One tick of the marker timer.
+    void OnMarkerTimer();
+
     // Commands of the canvas's own zoom steps.
-    void OnZoomIn() { SetZoom(ZoomInStepOf()); }
+    void OnZoomIn();
     void OnZoomOut();
     void OnActualSize() { SetZoom(1); }
+
+    // Composes what the canvas shows of the visible part into a 32-bit Image; offset is the
+    // part's top-left in the zoomed image box. Public for the tests of the composition.
+    void ComposeVisible(Image* target, Point offset) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,9 +67,13 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    int ZoomInStepOf() const;
-    FramePainter m_painter;
-    MarkerTick m_tick;
+    bool InCurrentFrame(const CObjectInstance* instance) const;
+
+    CAnimotraDoc* m_pDoc = nullptr;
+    MarkerClock m_clock;
+    RefPtr<CObjectInstance> m_strokeTarget;
+    Point m_strokeOrigin;
+    bool m_dragging = false;
     std::function<void(const QString&)> m_status;
     QBasicTimer m_markerTimer;
 };

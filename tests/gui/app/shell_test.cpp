@@ -45,6 +45,7 @@ struct Shell : ::testing::Test {
         opt.settingsFile = dir.filePath("settings.ini");
         opt.registerDesktopFiles = false;
         opt.showMaximized = false;
+        opt.withDocument = false;
         ASSERT_TRUE(app->InitInstance(args, opt));
         frame = app->MainFrame();
         view = frame->View();
@@ -252,7 +253,7 @@ TEST(ShellStart, AFileThatCannotBeOpenedEndsStartUp) {
     int news = 0;
     app.newDocument = [&] { return ++news, true; };
     app.openDocument = [](const QString&) { return false; };
-    StartOptions opt{dir.filePath("s.ini"), false, false};
+    StartOptions opt{dir.filePath("s.ini"), false, false, false};
     EXPECT_FALSE(app.InitInstance({"/nowhere/walk.gif"}, opt));
     EXPECT_EQ(news, 0);
     EXPECT_TRUE(app.FirstNewPending());  // the user's first New then needs no dialog

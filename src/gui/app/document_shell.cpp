@@ -1,0 +1,224 @@
+#include "gui/app/document_shell.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "gui/app/animotra_app.h"
+#include "gui/app/animotra_view.h"
+#include "gui/app/doc_manager.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/preview_page.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "gui/io/file_opener.h"
+#include "gui/platform/command_ids.h"
+#include "gui/platform/string_table.h"
+#include "model/project_file.h"
+
+namespace animotra::gui {
+namespace {
+
+std::filesystem::path ToPath(const QString& s) {
+    return std::filesystem::path(s.toStdString());
+}
+
+QString FromPath(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+void ApplyMenuState(const EditMenuItemState& state, CCmdUI& ui) {
+    ui.Enable(state.enabled);
+    ui.SetText(QString::fromStdString(state.text));
+}
+
+}  // namespace
+
+CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
+    : m_app(app), m_frame(frame), m_progress(frame.StatusBar()) {
+    m_doc = std::make_unique<CAnimotraDoc>(this);
+    m_doc->SetFileOpener(OpenAnyFile);
+    CEditPictureView* canvas = frame.View()->EditPictureView();
+    canvas->AttachDocument(m_doc.get());
+    canvas->SetMarkerClock(
+        {[&app] { return app.MarkerPhase(); }, [&app] { app.AdvanceMarkerPhase(); }});
+    promptSaveName = [this](const QString& proposed, bool replace) {
+        return CGifDocManager::DoPromptFileName(
+            &m_frame, proposed,
+            LoadStringText(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_AS_TITLE));
+    };
+    BuildCommands();
+    frame.SetDocumentTarget(this);
+}
+
+CDocumentShell::~CDocumentShell() {
+    m_frame.SetDocumentTarget(nullptr);
+    m_frame.View()->EditPictureView()->AttachDocument(nullptr);
+    m_currentObject.reset();
+}
+
+void CDocumentShell::BuildCommands() {
+    OnCommand(ID_FILE_SAVE, [this] { Save(false); });
+    OnUpdate(ID_FILE_SAVE, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { Save(true); });
+    OnUpdate(ID_FILE_SAVE_AS, [](CCmdUI& ui) { ui.Enable(); });
+    OnCommand(ID_EDIT_UNDO, [this] { m_doc->OnEditUndo(); });
+    OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditUndo(), ui); });
+    OnCommand(ID_EDIT_REDO, [this] { m_doc->OnEditRedo(); });
+    OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
+}
+
+void CDocumentShell::UpdateTitle() {
+    m_frame.setWindowTitle(QString::fromStdString(m_doc->GetTitle()) + " - " +
+                           LoadStringText(IDS_APP_TITLE));
+}
+
+bool CDocumentShell::NewDocument() {
+    m_doc->SetTitle("Untitled");
+    const bool ok = m_doc->OnNewDocument();
+    UpdateTitle();
+    return ok;
+}
+
+bool CDocumentShell::OpenDocument(const QString& path) {
+    const bool ok = m_doc->OnOpenDocument(ToPath(path));
+    UpdateTitle();
+    return ok;
+}
+
+bool CDocumentShell::OpenFiles(const QStringList& files) {
+    // The document's open road does the replacing, so a failure anywhere leaves the old
+    // animation: it gets one scratch animation holding the frames of every readable file.
+    QString anchor;
+    for (const QString& f : files)
+        if (QFileInfo::exists(f)) {
+            anchor = f;
+            break;
+        }
+    if (anchor.isEmpty()) return false;
+    m_doc->SetFileOpener([&files](CAnimation& scratch, const std::filesystem::path&,
+                                  CProgressCallback* progress, LoadFlags& flags) {
+        for (const QString& f : files) {
+            CAnimation one;
+            LoadFlags oneFlags;
+            if (OpenAnyFile(one, ToPath(f), progress, oneFlags)) scratch.AppendFrames(one);
+        }
+        flags = LoadFlags{};
+        return scratch.GetFrameCount() > 0;
+    });
+    m_quiet = true;
+    const bool ok = m_doc->OnOpenDocument(ToPath(anchor));
+    m_quiet = false;
+    m_doc->SetFileOpener(OpenAnyFile);
+    if (ok) {
+        // Several files make a new animation: it is saved under a name of the user's choice,
+        // in the first file's folder by default.
+        m_doc->SetPathName(ToPath(anchor).parent_path() / "Untitled");
+        m_doc->SetTitle("Untitled");
+        m_doc->SetModifiedFlag(true);
+    }
+    UpdateTitle();
+    return ok;
+}
+
+bool CDocumentShell::SaveModified() {
+    if (!m_doc->IsModified()) return true;
+    const QString name = m_doc->GetPathName().empty() ? QString::fromStdString(m_doc->GetTitle())
+                                                      : FromPath(m_doc->GetPathName());
+    switch (AppMessageBox(IDS_ASK_TO_SAVE, name, QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &m_frame)) {
+        case QMessageBox::Yes:
+            return Save(false);
+        case QMessageBox::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CDocumentShell::Save(bool saveAs) {
+    m_promptCancelled = false;
+    std::optional<std::filesystem::path> path;
+    if (!saveAs && !m_doc->GetPathName().empty()) path = m_doc->GetPathName();
+    m_lastSaveName = path.value_or(std::filesystem::path{});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = m_doc->DoSave(path, true);
+    QApplication::restoreOverrideCursor();
+    if (!ok && !m_promptCancelled)
+        AppMessageBox(IDS_SAVE_FAILED, FromPath(m_lastSaveName), QMessageBox::Critical,
+                      QMessageBox::Ok, &m_frame);
+    UpdateTitle();
+    return ok;
+}
+
+void CDocumentShell::EnterPreview() {
+    CPreviewGIFView* page = m_frame.View()->PreviewPage();
+    const std::filesystem::path path = PreviewGifPath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = WritePreviewGif(*m_doc, path);
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        page->Navigate(QUrl(PreviewUrlText(path), QUrl::StrictMode));
+    } else {
+        // The page would otherwise go on showing an animation that is no longer the document.
+        page->ShowEmpty();
+        AppMessageBox(IDS_SAVE_FAILED, FromPath(path), QMessageBox::Critical, QMessageBox::Ok,
+                      &m_frame);
+    }
+}
+
+void CDocumentShell::LeavePreview() {
+    m_frame.View()->PreviewPage()->ShowEmpty();
+}
+
+bool CDocumentShell::HasView(DocView view) const {
+    return view == DocView::EditPicture || view == DocView::MainView;
+}
+
+void CDocumentShell::InvalidateView(DocView view) {
+    if (view == DocView::EditPicture) m_frame.View()->EditPictureView()->viewport()->update();
+    if (view == DocView::MainView) m_frame.View()->update();
+}
+
+void CDocumentShell::SetCurrentObject(CObjectInstance* instance) {
+    m_currentObject.reset(instance);
+}
+
+void CDocumentShell::ResetCanvasEditState() {
+    m_frame.View()->EditPictureView()->ResetEditState();
+}
+
+void CDocumentShell::ActivateEditPage() {
+    m_frame.View()->ActivatePage(0);
+}
+
+void CDocumentShell::AttachTracker(CObjectInstance* instance) {
+    m_frame.View()->EditPictureView()->AttachTracker(instance);
+}
+
+std::optional<std::filesystem::path> CDocumentShell::PromptSaveName(
+    const std::filesystem::path& proposed, bool replace) {
+    const auto chosen = promptSaveName ? promptSaveName(FromPath(proposed), replace) : std::nullopt;
+    if (!chosen || chosen->isEmpty()) {
+        m_promptCancelled = true;
+        return std::nullopt;
+    }
+    // The document manager forces the project extension on every name it hands out.
+    m_lastSaveName = ToPath(QString::fromStdString(ProposeProjectFileName(chosen->toStdString())));
+    return m_lastSaveName;
+}
+
+void CDocumentShell::AddToRecentFiles(const std::filesystem::path& path) {
+    m_app.AddToRecentFiles(FromPath(path));
+}
+
+void CDocumentShell::ShowMessage(int id, const std::string& argument) {
+    if (m_quiet) return;
+    AppMessageBox(id, QString::fromStdString(argument), QMessageBox::Critical, QMessageBox::Ok,
+                  &m_frame);
+}
+
+int CDocumentShell::WorkspaceMode() const {
+    return m_frame.View()->WorkspaceMode();
+}
+
+}  // namespace animotra::gui

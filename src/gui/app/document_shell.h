@@ -1,0 +1,82 @@
+// The document and what the windows do for it: the window side of the document's roads (save
+// prompts, messages, progress, the recent-file list), the document's own commands (Save, Save
+// As, Undo, Redo), the close prompt and the Preview page's temporary GIF.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gui/platform/command_router.h"
+#include "gui/platform/progress_status_bar.h"
+#include "model/animotra_doc.h"
+#include "model/doc_windows.h"
+
+namespace animotra::gui {
+
+class CAnimotraApp;
+class CMainFrame;
+
+class CDocumentShell : public IDocWindows, public CCommandTarget {
+public:
+    CDocumentShell(CAnimotraApp& app, CMainFrame& frame);
+    ~CDocumentShell() override;
+
+    CAnimotraDoc& Doc() { return *m_doc; }
+
+    bool NewDocument();
+    bool OpenDocument(const QString& path);
+    // One new animation of every file that can be read, in order. False, with the document as
+    // it was, when none could be read.
+    bool OpenFiles(const QStringList& files);
+    // Asks whether to save a modified document: Yes saves (false when that fails or is
+    // cancelled), No goes on, Cancel gives false.
+    bool SaveModified();
+    // Save and Save As; false when cancelled or failed (a failure is reported).
+    bool Save(bool saveAs);
+    // The main window's caption: the document's title and the program's name.
+    void UpdateTitle();
+
+    void EnterPreview();
+    void LeavePreview();
+
+    // The save prompt; by default the document manager's file dialog.
+    std::function<std::optional<QString>(const QString& proposed, bool replace)> promptSaveName;
+
+    // IDocWindows
+    bool HasView(DocView view) const override;
+    void InvalidateView(DocView view) override;
+    void SetCurrentObject(CObjectInstance* instance) override;
+    void ResetCanvasEditState() override;
+    void FreeOptimizedFrames() override {}
+    void ActivateEditPage() override;
+    void FillObjectsList(bool) override {}
+    void UpdatePanelTransparency() override {}
+    void AttachTracker(CObjectInstance* instance) override;
+    std::optional<std::filesystem::path> PromptSaveName(const std::filesystem::path& proposed,
+                                                        bool replace) override;
+    void AddToRecentFiles(const std::filesystem::path& path) override;
+    void ShowMessage(int id, const std::string& argument) override;
+    CProgressCallback* StatusProgress() override { return &m_progress; }
+    int WorkspaceMode() const override;
+
+    // The placement the properties bar was last given (that bar comes with its own page).
+    CObjectInstance* CurrentObject() const { return m_currentObject.get(); }
+
+private:
+    void BuildCommands();
+
+    CAnimotraApp& m_app;
+    CMainFrame& m_frame;
+    CStatusBarProgress m_progress;
+    std::unique_ptr<CAnimotraDoc> m_doc;
+    RefPtr<CObjectInstance> m_currentObject;
+    bool m_promptCancelled = false;
+    std::filesystem::path m_lastSaveName;
+    bool m_quiet = false;
+};
+
+}  // namespace animotra::gui
