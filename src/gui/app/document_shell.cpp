@@ -100,7 +100,9 @@ bool CDocumentShell::OpenFiles(const QStringList& files) {
         for (const QString& f : files) {
             CAnimation one;
             LoadFlags oneFlags;
-            if (OpenAnyFile(one, ToPath(f), progress, oneFlags)) scratch.AppendFrames(one);
+            if (!OpenAnyFile(one, ToPath(f), progress, oneFlags)) continue;
+            for (CFrameObject* object : one.m_objects) scratch.m_objects.AddTail(object);
+            scratch.AppendFrames(one);
         }
         flags = LoadFlags{};
         return scratch.GetFrameCount() > 0;

@@ -90,7 +90,7 @@ bool OpenImageFile(CAnimation& scratch, const std::filesystem::path& path,
         placement->SetObject(object.get());
         placement->m_nLeft = block->left;
         placement->m_nTop = block->top;
-        placement->m_bVisible = true;
+        // Hidden: spreading the objects to every frame shows each frame's own placement.
         frame->m_instances.AddTail(placement);
         scratch.AddFrame(frame.get());
     }

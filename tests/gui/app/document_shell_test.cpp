@@ -1,0 +1,410 @@
+// The shell with the real document: start-up and command-line opening, the save and close
+// prompts, the Edit menu following the undo history, the canvas and its current frame, the
+// Preview page and drops of files.
+#include "gui/app/document_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <filesystem>
+
+#include "../gui_test_app.h"
+#include "gui/app/animotra_app.h"
+#include "gui/app/animotra_view.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/preview_page.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "gui/platform/command_ids.h"
+#include "gui/platform/string_table.h"
+#include "model/frame_object.h"
+#include "model/settings.h"
+#include "raster/raster_util.h"
+#include "raster/selection.h"
+
+namespace animotra::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An animation of one opaque square per frame, each frame showing its own square at (2, 2) and
+// holding hidden placements of the others.
+void MakeSquares(CAnimation& a, const std::vector<COLORREF>& colours, int size = 24) {
+    a.m_nWidth = size;
+    a.m_nHeight = size;
+    a.m_nGifVersion = 2;
+    for (COLORREF c : colours) {
+        RefPtr<CFrameObject> object(new CFrameObject(0));
+        object->SetImage(CreateSolidDIB(size - 4, size - 4, c, 255));
+        a.m_objects.AddTail(object.get());
+    }
+    for (size_t k = 0; k < colours.size(); ++k) {
+        RefPtr<CAnimFrame> frame(new CAnimFrame(10));
+        for (size_t j = 0; j < colours.size(); ++j) {
+            auto* p = new CObjectInstance;
+            p->SetObject(a.m_objects.GetAt(int(j)));
+            p->m_nLeft = p->m_nTop = 2;
+            p->m_bVisible = j == k;
+            frame->m_instances.AddTail(p);
+        }
+        a.AddFrame(frame.get());
+    }
+}
+
+COLORREF PixelAt(const Image* img, int x, int y) {
+    const uint8_t* p = DibPixel32(img, x, y);
+    return RGB(p[2], p[1], p[0]);
+}
+
+struct DocShell : ::testing::Test {
+    void SetUp() override {
+        test::App();
+        AppSettings() = CSettings();
+        const std::vector<COLORREF> colours{RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255)};
+        CAnimation a;
+        MakeSquares(a, colours);
+        gif = dir.filePath("walk.gif");
+        project = dir.filePath("walk.amt");
+        ASSERT_TRUE(WritePreviewGif(a, gif.toStdString()));
+        ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
+        SetMessageBoxHandler(
+            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
+                messages << t;
+                return answer;
+            });
+    }
+    void TearDown() override {
+        app.reset();
+        SetMessageBoxHandler(nullptr);
+    }
+    void Start(const QStringList& args = {}) {
+        app = std::make_unique<CAnimotraApp>();
+        StartOptions opt;
+        opt.settingsFile = dir.filePath("settings.ini");
+        opt.registerDesktopFiles = false;
+        opt.showMaximized = false;
+        ASSERT_TRUE(app->InitInstance(args, opt));
+        frame = app->MainFrame();
+        shell = app->DocumentShell();
+        ASSERT_NE(shell, nullptr);
+        canvas = frame->View()->EditPictureView();
+        shell->promptSaveName = [this](const QString& proposed, bool) {
+            proposals << proposed;
+            return saveName;
+        };
+    }
+    CAnimotraDoc& Doc() { return shell->Doc(); }
+    // The composed canvas at zoom 1, as the view paints it over a cleared image.
+    ImagePtr Composed() {
+        ImagePtr img = DibCreate(Doc().m_nWidth, Doc().m_nHeight, 32, 0);
+        canvas->ComposeVisible(img.get(), {0, 0});
+        return img;
+    }
+
+    QTemporaryDir dir;
+    QString gif, project;
+    std::unique_ptr<CAnimotraApp> app;
+    CMainFrame* frame = nullptr;
+    CDocumentShell* shell = nullptr;
+    CEditPictureView* canvas = nullptr;
+    QStringList messages, proposals;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    std::optional<QString> saveName;
+};
+
+TEST_F(DocShell, StartsWithABlankDocumentShownOnTheCanvas) {
+    Start();
+    EXPECT_EQ(Doc().GetFrameCount(), 1);
+    EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(frame->windowTitle(), "Untitled - Orvanta Animotra");
+    EXPECT_EQ(g_pCurrentDoc, &Doc());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DocShell, OpensAProjectOrAGifNamedOnTheCommandLine) {
+    for (const QString& path : {project, gif}) {
+        SCOPED_TRACE(path.toStdString());
+        Start({path});
+        ASSERT_EQ(Doc().GetFrameCount(), 3);
+        EXPECT_EQ(Doc().m_nWidth, 24);
+        EXPECT_EQ(CheckCentralRule(Doc()), "");
+        EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
+        EXPECT_EQ(frame->windowTitle(), QFileInfo(path).fileName() + " - Orvanta Animotra");
+        EXPECT_EQ(app->RecentFiles().Files().front(), path);
+        ImagePtr img = Composed();
+        EXPECT_EQ(PixelAt(img.get(), 12, 12), RGB(255, 0, 0));
+        EXPECT_EQ(PixelAt(img.get(), 0, 0), RGB(0, 0, 0));  // nothing drawn outside the square
+        // Frames shown later come through the views' update.
+        Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(2));
+        EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(0, 0, 255));
+        app.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(DocShell, AFileThatCannotBeReadIsReportedAndEndsStartUp) {
+    const QString broken = dir.filePath("broken.gif");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("GIF89a not really");
+    f.close();
+    app = std::make_unique<CAnimotraApp>();
+    StartOptions opt{dir.filePath("s.ini"), false, false, true};
+    EXPECT_FALSE(app->InitInstance({broken}, opt));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("broken.gif"));
+}
+
+struct NamedAction : CUndoAction {
+    explicit NamedAction(std::string name) { m_strName = std::move(name); }
+    void Undo() override { m_strName = "Redo Move Object"; }
+    void Redo() override { m_strName = "Undo Move Object"; }
+};
+
+TEST_F(DocShell, TheEditMenuFollowsTheDocumentsUndoHistory) {
+    Start();
+    QAction* undo = frame->Router().ActionFor(ID_EDIT_UNDO);
+    QAction* redo = frame->Router().ActionFor(ID_EDIT_REDO);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "Can't &Undo");  // the part after the line break is the tooltip
+    EXPECT_EQ(undo->toolTip(), "Can't Undo");
+    Doc().m_undoManager.PushAction(std::make_unique<NamedAction>("Undo Move Object"));
+    frame->Router().UpdateAll();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "Undo Move Object");
+    undo->trigger();
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), "Redo Move Object");
+    frame->View()->Tabs()->setCurrentIndex(2);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(DocShell, ASaveProposesAProjectNameAndRecordsIt) {
+    Start({gif});
+    saveName = dir.filePath("saved.gif");  // the manager forces the project extension
+    ASSERT_TRUE(frame->Router().Execute(ID_FILE_SAVE));
+    // An image is never overwritten by a project: the prompt starts from its name.
+    EXPECT_EQ(proposals, QStringList{gif});
+    const QString saved = dir.filePath("saved.amt");
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), saved);
+    EXPECT_EQ(frame->windowTitle(), "saved.amt - Orvanta Animotra");
+    EXPECT_EQ(app->RecentFiles().Files().front(), saved);
+    proposals.clear();
+    ASSERT_TRUE(frame->Router().Execute(ID_FILE_SAVE));  // a project saves in place
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    saveName = dir.filePath("no/such/folder/x.amt");
+    Doc().SetModifiedFlag(true);
+    ASSERT_TRUE(frame->Router().Execute(ID_FILE_SAVE_AS));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], FormatMessage(IDS_SAVE_FAILED, *saveName));
+    EXPECT_TRUE(Doc().IsModified());
+    saveName.reset();
+    messages.clear();
+    ASSERT_TRUE(frame->Router().Execute(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(messages.isEmpty());  // a cancelled prompt is no failure
+}
+
+TEST_F(DocShell, AModifiedDocumentAsksBeforeItIsReplacedOrTheWindowCloses) {
+    Start({project});
+    frame->show();
+    CAnimFrame* before = Doc().GetFrame(0);
+    Doc().SetModifiedFlag(true);
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(app->OpenDocumentFile(gif));
+    EXPECT_EQ(Doc().GetFrame(0), before);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], FormatMessage(IDS_ASK_TO_SAVE, project));
+
+    answer = QMessageBox::No;
+    app->OnFileNew();  // the start-up used the first New; this one would show the dialog
+    EXPECT_EQ(Doc().GetFrameCount(), 1);
+    EXPECT_FALSE(Doc().IsModified());
+
+    Doc().SetModifiedFlag(true);
+    answer = QMessageBox::Yes;
+    saveName = dir.filePath("kept");
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("kept.amt")));
+    EXPECT_EQ(proposals.back(), "Untitled.amt");
+}
+
+TEST_F(DocShell, OnlyTheCanvasUpdateChoosesTheFrameAndStalePlacementsAreNeverRead) {
+    Start({project});
+    CAnimFrame* f0 = Doc().GetFrame(0);
+    CAnimFrame* f1 = Doc().GetFrame(1);
+    CObjectInstance* red = f0->m_instances.GetAt(0);
+    canvas->AttachTracker(red);
+    EXPECT_EQ(canvas->TrackedInstance(), red);
+    Doc().UpdateAllViews(nullptr, HINT_OBJECTS_CHANGED, nullptr);
+    EXPECT_EQ(canvas->TrackedInstance(), red);  // visible and still in the frame
+    Doc().UpdateAllViews(nullptr, HINT_FRAME_OBJECTS_CHANGED, f1);
+    EXPECT_EQ(canvas->CurrentFrame(), f1);
+    EXPECT_EQ(canvas->TrackedInstance(), nullptr);
+    EXPECT_EQ(Doc().m_session.trackerTarget.get(), nullptr);
+
+    // A stroke whose placement leaves the frame: the canvas must not read it any more.
+    Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, f0);
+    canvas->BeginStroke(red);
+    canvas->AttachTracker(red);
+    EXPECT_EQ(canvas->StrokeTarget(), red);
+    f0->m_instances.RemoveAt(0);  // the list dropped its reference; the canvas keeps one
+    EXPECT_EQ(canvas->StrokeTarget(), nullptr);
+    EXPECT_EQ(canvas->TrackedInstance(), nullptr);
+    EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(0, 0, 0));
+    canvas->EndStroke();
+    canvas->ResetEditState();
+}
+
+TEST_F(DocShell, TheCanvasDrawsTheSelectedObjectsOutlineAndThePixelSelection) {
+    Start({project});
+    CAnimFrame* f0 = Doc().GetFrame(0);
+    ImagePtr plain = Composed();
+    Doc().m_selectedObjects.AddTail(f0->m_instances.GetAt(0)->GetObject());
+    Doc().UpdateAllViews(nullptr, HINT_OBJECTS_CHANGED, nullptr);
+    EXPECT_EQ(shell->CurrentObject(), f0->m_instances.GetAt(0));  // given to the properties bar
+    ImagePtr outlined = Composed();
+    int changed = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            changed += PixelAt(plain.get(), x, y) != PixelAt(outlined.get(), x, y);
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(PixelAt(outlined.get(), 12, 12), RGB(255, 0, 0));  // the inside is untouched
+
+    // The marker advances only while the current frame shows the current object.
+    const int phase = app->MarkerPhase();
+    canvas->OnMarkerTimer();
+    EXPECT_EQ(app->MarkerPhase(), (phase + 1) % 6);
+    Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(1));
+    canvas->OnMarkerTimer();
+    EXPECT_EQ(app->MarkerPhase(), (phase + 1) % 6);
+    Doc().m_selectedObjects.ReleaseAll();
+
+    auto sel = std::make_shared<COrvObjSelection>();
+    ASSERT_NE(sel->CreateRectanleSelection(4, 4, 10, 10, 1), 0);
+    Doc().m_session.pixelSelection = sel;
+    ImagePtr withSelection = Composed();
+    ImagePtr without = (Doc().m_session.pixelSelection.reset(), Composed());
+    int outline = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            if (PixelAt(withSelection.get(), x, y) != PixelAt(without.get(), x, y)) {
+                ++outline;
+                EXPECT_TRUE(x >= 3 && x <= 10 && y >= 3 && y <= 10) << x << "," << y;
+            }
+    EXPECT_GT(outline, 0);
+}
+
+TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
+    Start({project});
+    frame->View()->Tabs()->setCurrentIndex(3);
+    CPreviewGIFView* page = frame->View()->PreviewPage();
+    ASSERT_FALSE(page->IsEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    const fs::path written = page->Url().toLocalFile().toStdString();
+    EXPECT_EQ(written.parent_path(), PrivateTempDir());
+    EXPECT_TRUE(fs::file_size(written) > 0);
+    frame->View()->Tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(page->IsEmpty());
+
+    // A document that cannot be written: the page must not go on showing the last animation.
+    while (Doc().GetFrameCount() > 0) Doc().RemoveFrameAt(0);
+    frame->View()->Tabs()->setCurrentIndex(3);
+    EXPECT_TRUE(page->IsEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              FormatMessage(IDS_SAVE_FAILED, QString::fromStdString(PreviewGifPath().string())));
+    EXPECT_EQ(frame->View()->WorkspaceMode(), 3);
+    frame->View()->Tabs()->setCurrentIndex(0);
+}
+
+TEST(PreviewUrl, LocalPathsArePercentEncoded) {
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/tmp/animotra-x/giftemp.gif", "file:///tmp/animotra-x/giftemp.gif"},
+        {"/tmp/a b/c#1%.gif", "file:///tmp/a%20b/c%231%25.gif"},
+        {"/tmp/\xc3\xa9t\xc3\xa9/x?.gif", "file:///tmp/%C3%A9t%C3%A9/x%3F.gif"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PreviewUrlText(c.path).toStdString(), c.url) << c.path;
+}
+
+TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
+    Start({project});
+    const QString second = dir.filePath("second.gif");
+    {
+        CAnimation b;
+        MakeSquares(b, {RGB(9, 9, 9), RGB(90, 90, 90)}, 30);
+        ASSERT_TRUE(WritePreviewGif(b, second.toStdString()));
+    }
+    AppSettings().ShowDragedFileTip = 0;
+    AppSettings().HandlingDragedFile = 1;  // several files on an animation open as a new one
+    Doc().SetModifiedFlag(true);
+    answer = QMessageBox::Cancel;
+    frame->DropUrls({QUrl::fromLocalFile(gif), QUrl::fromLocalFile(second)});
+    EXPECT_EQ(Doc().GetFrameCount(), 3);  // asked to save first, and cancelled
+    ASSERT_EQ(messages.size(), 1);
+
+    answer = QMessageBox::No;
+    messages.clear();
+    frame->DropUrls({QUrl::fromLocalFile(gif), QUrl::fromLocalFile(dir.filePath("none.png")),
+                     QUrl::fromLocalFile(second)});
+    EXPECT_EQ(messages.size(), 1);  // only the save question
+    ASSERT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(Doc().m_nWidth, 30);
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), dir.filePath("Untitled"));
+    EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
+
+    CAnimFrame* kept = Doc().GetFrame(0);
+    messages.clear();
+    frame->DropUrls(
+        {QUrl::fromLocalFile(dir.filePath("a.png")), QUrl::fromLocalFile(dir.filePath("b.png"))});
+    EXPECT_EQ(Doc().GetFrame(0), kept);
+    EXPECT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(messages.back(), LoadStringText(IDS_ALL_FILES_FAILED));
+
+    Doc().SetModifiedFlag(false);
+    messages.clear();
+    frame->DropUrls({QUrl::fromLocalFile(second)});
+    EXPECT_EQ(Doc().GetFrameCount(), 2);
+    EXPECT_EQ(frame->windowTitle(), "second.gif - Orvanta Animotra");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DocShell, RecentFilesFollowOpensAndAreWrittenAtExit) {
+    Start();
+    ASSERT_TRUE(app->OpenDocumentFile(project));
+    ASSERT_TRUE(app->OpenDocumentFile(gif));
+    EXPECT_FALSE(app->OpenDocumentFile(dir.filePath("missing.gif")));
+    EXPECT_EQ(app->RecentFiles().Files(), (QStringList{gif, project}));
+    QMenu* menu = frame->RecentFilesMenu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions()[1]->trigger();  // reopens the project
+    EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), project);
+    EXPECT_EQ(app->RecentFiles().Files(), (QStringList{project, gif}));
+    EXPECT_EQ(app->ExitInstance(), 0);
+    QSettings ini(dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Recent File List/File1").toString(), project);
+    EXPECT_EQ(ini.value("Recent File List/File2").toString(), gif);
+    ini.beginGroup("Default");
+    EXPECT_EQ(size_t(ini.childKeys().size()), SettingsTable().size());
+}
+
+}  // namespace
+}  // namespace animotra::gui

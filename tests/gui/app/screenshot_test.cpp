@@ -1,0 +1,90 @@
+// A picture of the main window with a multi-frame GIF open, for a person to look at. It runs
+// under a virtual X server (the gui_screenshot test) and is skipped elsewhere; nothing in its
+// pass depends on the window's pixels.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "../gui_test_app.h"
+#include "gui/app/animotra_app.h"
+#include "gui/app/animotra_view.h"
+#include "gui/app/document_shell.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/preview_page.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "model/frame_object.h"
+#include "model/settings.h"
+
+namespace animotra::gui {
+namespace {
+
+// Four frames of a square walking across a 160x120 canvas.
+void MakeWalk(CAnimation& a) {
+    a.m_nWidth = 160;
+    a.m_nHeight = 120;
+    a.m_nGifVersion = 2;
+    const COLORREF colours[] = {RGB(220, 40, 40), RGB(40, 160, 40), RGB(40, 40, 220),
+                                RGB(230, 180, 20)};
+    for (COLORREF c : colours) {
+        RefPtr<CFrameObject> object(new CFrameObject(0));
+        object->SetImage(CreateSolidDIB(40, 40, c, 255));
+        a.m_objects.AddTail(object.get());
+    }
+    for (int k = 0; k < 4; ++k) {
+        RefPtr<CAnimFrame> frame(new CAnimFrame(25));
+        for (int j = 0; j < 4; ++j) {
+            auto* p = new CObjectInstance;
+            p->SetObject(a.m_objects.GetAt(j));
+            p->m_nLeft = 10 + 35 * j;
+            p->m_nTop = 40;
+            p->m_bVisible = j == k;
+            frame->m_instances.AddTail(p);
+        }
+        a.AddFrame(frame.get());
+    }
+}
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST(Screenshot, MainWindowWithAMultiFrameGif) {
+    const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+    test::App();
+    AppSettings() = CSettings();
+    QTemporaryDir dir;
+    const QString gif = dir.filePath("walk.gif");
+    {
+        CAnimation a;
+        MakeWalk(a);
+        ASSERT_TRUE(WritePreviewGif(a, gif.toStdString()));
+    }
+    CAnimotraApp app;
+    StartOptions opt;
+    opt.settingsFile = dir.filePath("settings.ini");
+    opt.registerDesktopFiles = false;
+    opt.showMaximized = false;
+    ASSERT_TRUE(app.InitInstance({gif}, opt));
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_EQ(app.DocumentShell()->Doc().GetFrameCount(), 4);
+    frame->resize(1024, 720);
+    frame->View()->EditPictureView()->SetZoom(2);
+    Wait(600);
+    QDir().mkpath(QString::fromUtf8(out));
+    const QString png = QDir(QString::fromUtf8(out)).filePath("main_window_gif.png");
+    ASSERT_TRUE(frame->grab().save(png, "PNG"));
+    ASSERT_TRUE(QFileInfo(png).size() > 0);
+    std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
+}
+
+}  // namespace
+}  // namespace animotra::gui
