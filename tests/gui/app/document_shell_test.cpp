@@ -163,8 +163,14 @@ TEST_F(DocShell, AFileThatCannotBeReadIsReportedAndEndsStartUp) {
 
 struct NamedAction : CUndoAction {
     explicit NamedAction(std::string name) { m_strName = std::move(name); }
-    void Undo() override { m_strName = "Redo Move Object"; }
-    void Redo() override { m_strName = "Undo Move Object"; }
+    bool Undo() override {
+        m_strName = "Redo Move Object";
+        return true;
+    }
+    bool Redo() override {
+        m_strName = "Undo Move Object";
+        return true;
+    }
 };
 
 TEST_F(DocShell, TheEditMenuFollowsTheDocumentsUndoHistory) {
