@@ -40,7 +40,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     m_router = new CCommandRouter(
         [this] {
-            return std::vector<CCommandTarget*>{m_docTarget, this, m_appTarget};
+            // The active view comes first: the canvas while the Edit page shows.
+            CCommandTarget* active = m_view && m_view->WorkspaceMode() == kModeEdit
+                                         ? m_view->EditPictureView()
+                                         : nullptr;
+            return std::vector<CCommandTarget*>{active, m_docTarget, this, m_appTarget};
         },
         this);
     m_view = new CAnimotraView(this);
@@ -156,6 +160,12 @@ void CMainFrame::BuildMenus() {
     help->addSeparator();
     Add(help, ID_APP_ABOUT, tr("&About Orvanta Animotra..."));
     m_router->WatchMenu(help);
+
+    // The canvas's own zoom steps belong to the paint bar; until it exists they have no item.
+    ActionOrNew(ID_CANVAS_ZOOM_IN, tr("Zoom In"));
+    ActionOrNew(ID_CANVAS_ZOOM_OUT, tr("Zoom Out"));
+    ActionOrNew(ID_CANVAS_ZOOM_ACTUAL, tr("Actual Size"));
+    ActionOrNew(ID_FRAME_PROPERTIES, tr("Frame Properties"));
 
     // Accelerators without a menu item of their own.
     ActionOrNew(ID_NEXT_PANE, tr("Next Pane"))->setShortcut(QKeySequence(Qt::Key_F6));

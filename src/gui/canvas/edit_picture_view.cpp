@@ -6,6 +6,7 @@
 #include <QTimerEvent>
 
 #include "gui/canvas/zoom.h"
+#include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
 #include "raster/compositing.h"
 #include "raster/selection.h"
@@ -20,6 +21,21 @@ CEditPictureView::CEditPictureView(QWidget* parent) : COriginalView(parent) {
     setFrameShape(QFrame::Box);
     viewport()->setMouseTracking(true);
     m_markerTimer.start(kMarkerTimerMs, this);
+    BuildCommands();
+}
+
+void CEditPictureView::BuildCommands() {
+    OnCommand(ID_CANVAS_ZOOM_IN, [this] { OnZoomIn(); });
+    CCommandTarget::OnUpdate(ID_CANVAS_ZOOM_IN,
+                             [this](CCmdUI& ui) { ui.Enable(m_zoom != kMaxZoom); });
+    OnCommand(ID_CANVAS_ZOOM_OUT, [this] { OnZoomOut(); });
+    CCommandTarget::OnUpdate(ID_CANVAS_ZOOM_OUT,
+                             [this](CCmdUI& ui) { ui.Enable(m_zoom != kMinZoom); });
+    OnCommand(ID_CANVAS_ZOOM_ACTUAL, [this] { OnActualSize(); });
+    CCommandTarget::OnUpdate(ID_CANVAS_ZOOM_ACTUAL, [this](CCmdUI& ui) { ui.Enable(m_zoom != 1); });
+    OnCommand(ID_FRAME_PROPERTIES, [] {});
+    CCommandTarget::OnUpdate(ID_FRAME_PROPERTIES,
+                             [this](CCmdUI& ui) { ui.Enable(CurrentFrame() != nullptr); });
 }
 
 CEditPictureView::~CEditPictureView() {

@@ -7,12 +7,16 @@
 #include <functional>
 
 #include "gui/canvas/original_view.h"
+#include "gui/platform/command_router.h"
 #include "model/animotra_doc.h"
 #include "raster/dib.h"
 
 namespace animotra::gui {
 
-class CEditPictureView : public COriginalView, public IDocObserver, public IInstanceInvalidator {
+class CEditPictureView : public COriginalView,
+                         public IDocObserver,
+                         public IInstanceInvalidator,
+                         public CCommandTarget {
     Q_OBJECT
 public:
     static constexpr int kMarkerTimerMs = 1000;
@@ -67,6 +71,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void BuildCommands();
     bool InCurrentFrame(const CObjectInstance* instance) const;
 
     CAnimotraDoc* m_pDoc = nullptr;

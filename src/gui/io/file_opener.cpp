@@ -62,7 +62,8 @@ bool OpenImageFile(CAnimation& scratch, const std::filesystem::path& path,
     if (LoadImageA(&pack, &library) != ORV_OK) return false;
     scratch.m_nWidth = pack.width;
     scratch.m_nHeight = pack.height;
-    scratch.m_nGifVersion = pack.gifVersion;
+    scratch.m_nGifVersion = pack.gifVersion == 0 ? 0 : pack.gifVersion == 1 ? 1 : 2;
+    scratch.m_clrBackground = pack.backgroundColor;
     scratch.m_nSourceTransparentIndex = std::max(0, pack.packTransparentIndex);
     scratch.m_bLoopForever = pack.loopCount <= 0;
     scratch.m_nRepeatCount = pack.loopCount > 0 ? pack.loopCount : 1;

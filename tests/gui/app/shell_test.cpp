@@ -116,25 +116,32 @@ TEST_F(Shell, ZoomCommandsActOnTheCanvasAndAreOffInPreview) {
     CEditPictureView* canvas = view->EditPictureView();
     canvas->SetCanvasSizeSource([] { return std::optional<Size>(Size{120, 120}); });
     EXPECT_TRUE(State(ID_ZOOM_ACTUAL).checked);
+    EXPECT_FALSE(State(ID_CANVAS_ZOOM_ACTUAL).enabled);
     ASSERT_TRUE(frame->Router().Execute(ID_ZOOM_IN_8X));
     EXPECT_EQ(canvas->GetZoom(), 8);
     EXPECT_TRUE(State(ID_ZOOM_IN_8X).checked);
     EXPECT_FALSE(State(ID_ZOOM_IN_2X).checked);
-    canvas->OnZoomIn();
-    EXPECT_EQ(canvas->GetZoom(), 8);  // the end stays
+    // The canvas's own steps stop at the ends: their commands are disabled there.
+    EXPECT_FALSE(State(ID_CANVAS_ZOOM_IN).enabled);
+    EXPECT_FALSE(frame->Router().Execute(ID_CANVAS_ZOOM_IN));
+    EXPECT_EQ(canvas->GetZoom(), 8);
     ASSERT_TRUE(frame->Router().Execute(ID_ZOOM_OUT_8));
     EXPECT_EQ(canvas->GetZoom(), -8);
+    EXPECT_FALSE(State(ID_CANVAS_ZOOM_OUT).enabled);
     canvas->OnZoomOut();
     EXPECT_EQ(canvas->GetZoom(), -8);
-    frame->Router().Execute(ID_ZOOM_ACTUAL);
-    canvas->OnZoomOut();
-    EXPECT_EQ(canvas->GetZoom(), -2);
-    canvas->OnZoomIn();
+    ASSERT_TRUE(frame->Router().Execute(ID_CANVAS_ZOOM_ACTUAL));
+    ASSERT_TRUE(frame->Router().Execute(ID_CANVAS_ZOOM_OUT));
+    EXPECT_EQ(canvas->GetZoom(), -2);  // no zoom 0 or -1 between
+    ASSERT_TRUE(frame->Router().Execute(ID_CANVAS_ZOOM_IN));
     EXPECT_EQ(canvas->GetZoom(), 1);
+    ASSERT_TRUE(frame->Router().Execute(ID_CANVAS_ZOOM_IN));
+    EXPECT_EQ(canvas->GetZoom(), 2);
     view->Tabs()->setCurrentIndex(3);
     for (int id = ID_ZOOM_IN_2X; id <= ID_ZOOM_ACTUAL; ++id) EXPECT_FALSE(State(id).enabled) << id;
     EXPECT_FALSE(frame->Router().Execute(ID_ZOOM_IN_2X));
-    EXPECT_EQ(canvas->GetZoom(), 1);
+    EXPECT_FALSE(frame->Router().Execute(ID_CANVAS_ZOOM_IN));  // the canvas is not on show
+    EXPECT_EQ(canvas->GetZoom(), 2);
 }
 
 TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
