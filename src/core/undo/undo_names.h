@@ -6,6 +6,68 @@
 
 namespace animotra {
 
+// The kinds that builders pass, by what they record.
+enum FrameListKind : int { kAddFrame = 0, kDeleteFrame = 1, kDuplicateFrame = 2 };
+enum MoveFrameKind : int {
+    kMoveToFirst = 0,
+    kMoveToLast = 1,
+    kMoveToPrevious = 2,
+    kMoveToNext = 3
+};
+// Effects pass their own effect id (1-24, 29, 30).
+enum InsertFramesKind : int {
+    kInsertBanner = 0,
+    kInsertDiamonds = 25,
+    kInsertRipple = 26,
+    kInsertImageFiles = 27,
+    kInsertAviFile = 28,
+};
+enum ObjectListKind : int {
+    kNewObject = 0,
+    kDuplicateObjects = 1,
+    kDeleteObjects = 2,
+    kCombineObjects = 3,
+    kMakeFrameSingleObject = 4,
+    kPasteObjects = 5,
+    kAddText = 8,
+    kAddSymbol = 9,
+    kPaintRectangle = 10,
+    kPaintEllipse = 11,
+    kPaintPolygon = 12,
+};
+enum ArrangeKind : int { kBringToFront = 0, kSendToBack = 1, kBringForward = 2, kSendBackward = 3 };
+enum ImageChangeKind : int {
+    kTrimObjects = 0,
+    kPaintLine = 1,
+    kFloodImage = 2,
+    kCropSelection = 3
+};
+// The adjustment bars' and one-click commands' undo kinds.
+enum ImageProcessKind : int {
+    kProcessNegative = 0,
+    kProcessGray = 1,
+    kProcessMirrorHorizontally = 2,
+    kProcessMirrorVertically = 3,
+    kProcessBrightness = 4,
+    kProcessContrast = 5,
+    kProcessRedGreenBlue = 6,
+    kProcessHueSaturation = 7,
+    kProcessBlur = 8,
+    kProcessGaussianBlur = 9,
+    kProcessSharpness = 10,
+    kProcessEmboss = 11,
+    kProcessSunspot = 12,
+};
+enum SelectionKind : int {
+    kRectangleSelection = 0,
+    kEllipseSelection = 1,
+    kLassoSelection = 2,
+    kMagicWandSelection = 3,
+    kSelectAll = 4,
+    kSelectNone = 5,
+    kInvertSelection = 6,
+};
+
 struct UndoNames {
     const char* built;      // in the undo list after the edit
     const char* afterUndo;  // in the redo list

@@ -120,13 +120,34 @@ TEST_F(ObjectCommandTest, ScalingAShapeAlternatesItsScaleAndShadowOffsets) {
     EXPECT_EQ(o->m_nShadowOffsetX, 6);
     EXPECT_EQ(o->m_nShadowOffsetY, 2);  // floor(1.5 + 0.5)
     const DSize scaled = o->GetShape()->GetSize();
+    auto* rect = static_cast<CRectShape*>(o->GetShape());
+    EXPECT_DOUBLE_EQ(rect->m_dWidth, 20);
+    EXPECT_DOUBLE_EQ(rect->m_dHeight, 2.5);
     ASSERT_TRUE(command->Undo(*doc));
-    EXPECT_DOUBLE_EQ(o->GetShape()->m_dScaleX, 1);
-    EXPECT_DOUBLE_EQ(o->GetShape()->m_dScaleY, 1);
+    EXPECT_DOUBLE_EQ(rect->m_dWidth, 10);
+    EXPECT_DOUBLE_EQ(rect->m_dHeight, 5);
     EXPECT_EQ(o->m_nShadowOffsetX, 3);
     ASSERT_TRUE(command->Redo(*doc));
     EXPECT_EQ(o->GetShape()->GetSize(), scaled);
     EXPECT_EQ(o->m_nShadowOffsetY, 2);
+}
+
+// An exchange whose render gives nothing keeps its factors and shadow offsets, so a later
+// exchange still returns the shape to its scale.
+TEST_F(ObjectCommandTest, AScaleExchangeThatRendersNothingKeepsItsState) {
+    CFrameObject* o = Obj(3);
+    auto* rect = static_cast<CRectShape*>(o->GetShape());
+    auto command = ScaleObject(o, *doc, 2, 2);
+    ASSERT_NE(command, nullptr);
+    const int offset = o->m_nShadowOffsetX;
+    rect->m_bFilled = false;  // no fill and no line: nothing to draw
+    EXPECT_FALSE(command->Undo(*doc));
+    EXPECT_EQ(o->m_nShadowOffsetX, offset);
+    EXPECT_DOUBLE_EQ(rect->m_dWidth, 20);
+    rect->m_bFilled = true;
+    ASSERT_TRUE(command->Undo(*doc));
+    EXPECT_DOUBLE_EQ(rect->m_dWidth, 10);
+    EXPECT_EQ(o->m_nWidth, 10);
 }
 
 TEST_F(ObjectCommandTest, AFailedScaleLeavesAPlainImagePlain) {
