@@ -131,7 +131,7 @@ bool CImageTransformValueAction<T>::Exchange() {
     CFrameObject* object = this->Object();
     if (!object) return false;
     CImageShape* current = ImageShapeOf(object);
-    if (current && (!m_shape || current == m_shape.get())) {
+    if (current) {
         if (!m_shape) {
             // The edit made a plain image transformable: it becomes plain again, with the
             // pixels its shape was made from. The action keeps the shape and its value.
@@ -175,7 +175,8 @@ bool CImageTransformValueAction<T>::Exchange() {
         m_shape.reset();
         this->m_value = plainValue;
     } else {
-        return false;
+        // A plain image before and after: there is no scale or angle to exchange.
+        return true;
     }
     if (object->HasShadow()) object->UpdateShadow();
     return true;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "raster/selection.h"
 #include "undo/frame_actions.h"
 #include "undo/move_actions.h"
 #include "undo/object_list_actions.h"
@@ -12,8 +13,8 @@
 namespace animotra {
 namespace {
 
-struct RandomEdits : test::UndoFixture {
-    std::mt19937 rng{20261219};
+struct RandomEdits : test::UndoFixture, ::testing::WithParamInterface<unsigned> {
+    std::mt19937 rng{GetParam()};
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     CAnimFrame* AnyFrame() { return doc->GetFrame(Pick(doc->GetFrameCount())); }
     CObjectInstance* AnyInstance() {
@@ -39,7 +40,7 @@ struct RandomEdits : test::UndoFixture {
 
     // One edit as its builder makes it: record, push, change.
     void Edit() {
-        switch (Pick(14)) {
+        switch (Pick(19)) {
             case 0: {
                 CObjectInstance* i = AnyInstance();
                 int old = i->m_nLeft;
@@ -186,13 +187,65 @@ struct RandomEdits : test::UndoFixture {
                 i->m_nLeft -= 1;
                 break;
             }
+            case 14: {
+                // An imported picture added as an object together with a new frame.
+                auto a = std::make_unique<CInsertFramesAction>(*doc, kInsertImageFiles);
+                a->RecordState();
+                Push(std::move(a));
+                RefPtr<CFrameObject> o = test::SolidObject(3, 2, RGB(0, Pick(255), 0), "Obj");
+                doc->AddObject(o.get(), true);
+                for (CAnimFrame* f : doc->Frames()) {
+                    RefPtr<CObjectInstance> i(new CObjectInstance);
+                    i->SetObject(o.get());
+                    f->m_instances.AddTail(i.get());
+                }
+                RefPtr<CAnimFrame> f = BlankFrame();
+                f->m_instances.GetTail()->m_bVisible = true;
+                doc->AddFrame(f.get());
+                doc->m_session.selectedFrames.ReleaseAll();
+                doc->m_session.selectedFrames.AddTail(f.get());
+                break;
+            }
+            case 15: {
+                Push(std::make_unique<CReverseFramesAction>(*doc, false));
+                doc->ReverseFrames();
+                break;
+            }
+            case 16: {
+                CObjectInstance* i = InstanceOfKind(kObjImage);
+                if (!i) break;
+                COrvObjSelection sel;
+                sel.CreateRectanleSelection(i->m_nLeft, i->m_nTop, i->m_nLeft + 1 + Pick(3), 99, 1);
+                auto a = std::make_unique<CImageChangeAction>(*doc, kPaintLine);
+                a->AddCommand(
+                    EraseObjectSelection(i->GetObject(), *doc, {i->m_nLeft, i->m_nTop}, sel));
+                if (a->IsEmpty()) break;
+                Push(std::move(a));
+                break;
+            }
+            case 17: {
+                auto a = std::make_unique<CResizeAnimationAction>(*doc);
+                a->width = doc->m_nWidth;
+                a->height = doc->m_nHeight;
+                const double factor = Pick(2) ? 2 : 0.5;
+                for (CFrameObject* o : doc->m_objects)
+                    a->AddCommand(ScaleObject(o, *doc, factor, factor));
+                Push(std::move(a));
+                break;
+            }
+            case 18: {
+                // Undo some of the history, then perhaps redo part of it.
+                for (int n = Pick(3); n > 0; --n) doc->OnEditUndo();
+                for (int n = Pick(2); n > 0; --n) doc->OnEditRedo();
+                break;
+            }
         }
     }
 };
 
 // A few hundred mixed edits, then undo all gives back the starting project bytes and redo all
 // the final ones, with the one-placement-per-object rule holding after every step.
-TEST_F(RandomEdits, UndoAllAndRedoAllGiveTheExactBytes) {
+TEST_P(RandomEdits, UndoAllAndRedoAllGiveTheExactBytes) {
     settings.UndoMaxTimes = 1000;
     const std::vector<uint8_t> start = Bytes();
     for (int n = 0; n < 300; ++n) {
@@ -202,7 +255,7 @@ TEST_F(RandomEdits, UndoAllAndRedoAllGiveTheExactBytes) {
     const std::vector<uint8_t> end = Bytes();
     EXPECT_TRUE(start != end);
     const size_t count = doc->m_undoManager.UndoCount();
-    ASSERT_GT(count, 200u);
+    ASSERT_GT(count, 150u);
     for (size_t n = 0; n < count; ++n) {
         doc->OnEditUndo();
         ASSERT_EQ(CheckCentralRule(*doc), "") << "undo " << n;
@@ -215,6 +268,8 @@ TEST_F(RandomEdits, UndoAllAndRedoAllGiveTheExactBytes) {
     }
     EXPECT_TRUE(Bytes() == end);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(20261219u, 7u, 4242u));
 
 }  // namespace
 }  // namespace animotra
