@@ -2,6 +2,7 @@
 
 #include "undo/move_actions.h"
 #include "undo/transform_actions.h"
+#include "undo/undo_names.h"
 #include "undo_fixture.h"
 
 namespace animotra {
@@ -112,6 +113,16 @@ TEST_F(MoveTransformTest, SelectionUndoRestoresTheFormerSelectionAndOutline) {
     EXPECT_EQ(RedoName(*doc), "Redo Select All");
     EXPECT_FALSE(s.pixelSelection->HasRegion());
     EXPECT_FALSE(s.pixelSelection->HasEdges());
+
+    // Select none, Undo: the former selection returns.
+    doc->OnEditRedo();
+    doc->m_undoManager.PushAction(
+        std::make_unique<CSelectionAction>(*doc, s.pixelSelection.get(), kSelectNone));
+    s.pixelSelection->SetSelectionEmpty();
+    doc->OnEditUndo();
+    EXPECT_EQ(RedoName(*doc), "Redo Unselect All");
+    EXPECT_EQ(s.pixelSelection->GetRect(), (Rect{0, 0, 40, 30}));
+    EXPECT_TRUE(s.pixelSelection->HasEdges());
 }
 
 TEST_F(MoveTransformTest, MovingTheSelectionUndoesOnlyItsOffset) {
