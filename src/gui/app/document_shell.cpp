@@ -13,6 +13,8 @@
 #include "gui/io/file_opener.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "model/frame_object.h"
+#include "model/progress.h"
 #include "model/project_file.h"
 
 namespace animotra::gui {
@@ -85,6 +87,53 @@ bool CDocumentShell::OpenDocument(const QString& path) {
     return ok;
 }
 
+namespace {
+
+// Every frame gets one placement of every object in the object list's order: its own
+// placements as they are, a hidden one at 0,0 for each object it does not show.
+void GiveEveryFrameEveryObject(CAnimation& animation) {
+    for (CAnimFrame* frame : animation.Frames()) {
+        CObjectInstanceList own;
+        own.CopyFrom(frame->m_instances);
+        frame->m_instances.ReleaseAll();
+        for (CFrameObject* object : animation.m_objects) {
+            CObjectInstance* mine = own.GetByObject(object);
+            if (!mine) {
+                mine = new CObjectInstance;
+                mine->SetObject(object);
+            }
+            frame->m_instances.AddTail(mine);
+        }
+    }
+}
+
+}  // namespace
+
+bool CDocumentShell::ImportFiles(CAnimation& scratch, const QStringList& files,
+                                 CProgressCallback* progress) {
+    for (int i = 0; i < files.size(); ++i) {
+        CAnimation one;
+        LoadFlags flags;
+        if (OpenAnyFile(one, ToPath(files[i]), nullptr, flags)) {
+            // Each file is made whole on its own, as a file opened alone would be.
+            if (!flags.loadedFromProject && !flags.psdLayersImported)
+                one.SpreadObjectsToAllFrames();
+            for (CFrameObject* object : one.m_objects) scratch.m_objects.AddTail(object);
+            scratch.AppendFrames(one);
+        } else if (i + 1 == files.size()) {
+            AppMessageBox(IDS_CANNOT_LOAD_FILE, files[i], QMessageBox::Critical, QMessageBox::Ok,
+                          &m_frame);
+        } else if (AppMessageBox(IDS_LOAD_FAILED_CONTINUE, files[i], QMessageBox::Question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 &m_frame) != QMessageBox::Yes) {
+            break;
+        }
+        if (progress) progress->Step(double(i + 1) / double(files.size()));
+    }
+    GiveEveryFrameEveryObject(scratch);
+    return scratch.GetFrameCount() > 0;
+}
+
 bool CDocumentShell::OpenFiles(const QStringList& files) {
     // The document's open road does the replacing, so a failure anywhere leaves the old
     // animation: it gets one scratch animation holding the frames of every readable file.
@@ -95,18 +144,15 @@ bool CDocumentShell::OpenFiles(const QStringList& files) {
             break;
         }
     if (anchor.isEmpty()) return false;
-    m_doc->SetFileOpener([&files](CAnimation& scratch, const std::filesystem::path&,
-                                  CProgressCallback* progress, LoadFlags& flags) {
-        for (const QString& f : files) {
-            CAnimation one;
-            LoadFlags oneFlags;
-            if (!OpenAnyFile(one, ToPath(f), progress, oneFlags)) continue;
-            for (CFrameObject* object : one.m_objects) scratch.m_objects.AddTail(object);
-            scratch.AppendFrames(one);
-        }
+    m_doc->SetFileOpener([this, &files](CAnimation& scratch, const std::filesystem::path&,
+                                        CProgressCallback* progress, LoadFlags& flags) {
+        const bool ok = ImportFiles(scratch, files, progress);
+        // The objects already share one order in every frame: only their names are new.
         flags = LoadFlags{};
-        return scratch.GetFrameCount() > 0;
+        flags.psdLayersImported = true;
+        return ok;
     });
+    // Each failed file was reported on the way.
     m_quiet = true;
     const bool ok = m_doc->OnOpenDocument(ToPath(anchor));
     m_quiet = false;

@@ -68,6 +68,9 @@ public:
 
 private:
     void BuildCommands();
+    // Loads the files one after the other into the scratch, asking whether to go on after a
+    // file that fails; true when some frame came of them.
+    bool ImportFiles(CAnimation& scratch, const QStringList& files, CProgressCallback* progress);
 
     CAnimotraApp& m_app;
     CMainFrame& m_frame;

@@ -73,9 +73,10 @@ struct DocShell : ::testing::Test {
         ASSERT_TRUE(WritePreviewGif(a, gif.toStdString()));
         ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
         SetMessageBoxHandler(
-            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
+            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons buttons) {
                 messages << t;
-                return answer;
+                // The only Yes/No question: go on after a file of several that failed.
+                return buttons == (QMessageBox::Yes | QMessageBox::No) ? goOn : answer;
             });
     }
     void TearDown() override {
@@ -114,6 +115,7 @@ struct DocShell : ::testing::Test {
     CEditPictureView* canvas = nullptr;
     QStringList messages, proposals;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QMessageBox::StandardButton goOn = QMessageBox::Yes;
     std::optional<QString> saveName;
 };
 
@@ -365,24 +367,41 @@ TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
     EXPECT_EQ(Doc().GetFrameCount(), 3);  // asked to save first, and cancelled
     ASSERT_EQ(messages.size(), 1);
 
+    // A file that fails asks whether to go on; No keeps what was read before it.
     answer = QMessageBox::No;
+    goOn = QMessageBox::No;
     messages.clear();
-    frame->DropUrls({QUrl::fromLocalFile(gif), QUrl::fromLocalFile(dir.filePath("none.png")),
-                     QUrl::fromLocalFile(second)});
-    EXPECT_EQ(messages.size(), 1);  // only the save question
-    ASSERT_EQ(Doc().GetFrameCount(), 5);
+    const QString none = dir.filePath("none.png");
+    frame->DropUrls(
+        {QUrl::fromLocalFile(gif), QUrl::fromLocalFile(none), QUrl::fromLocalFile(second)});
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], FormatMessage(IDS_LOAD_FAILED_CONTINUE, none));
+    EXPECT_EQ(Doc().GetFrameCount(), 3);
+
+    goOn = QMessageBox::Yes;
+    messages.clear();
+    frame->DropUrls({QUrl::fromLocalFile(gif), QUrl::fromLocalFile(none),
+                     QUrl::fromLocalFile(project), QUrl::fromLocalFile(second)});
+    EXPECT_EQ(messages.size(), 2);  // the save question and the one failed file
+    ASSERT_EQ(Doc().GetFrameCount(), 8);
+    EXPECT_EQ(Doc().m_objects.GetCount(), 8);
     EXPECT_EQ(Doc().m_nWidth, 30);
     EXPECT_EQ(CheckCentralRule(Doc()), "");
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), dir.filePath("Untitled"));
     EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
+    // Each frame shows its own square only, whichever file it came from.
+    for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->CountVisibleInstances(), 1);
+    EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(255, 0, 0));
+    Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(7));
+    EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(90, 90, 90));
 
     CAnimFrame* kept = Doc().GetFrame(0);
     messages.clear();
-    frame->DropUrls(
-        {QUrl::fromLocalFile(dir.filePath("a.png")), QUrl::fromLocalFile(dir.filePath("b.png"))});
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
+    frame->DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
     EXPECT_EQ(Doc().GetFrame(0), kept);
-    EXPECT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(Doc().GetFrameCount(), 8);
     EXPECT_EQ(messages.back(), LoadStringText(IDS_ALL_FILES_FAILED));
 
     Doc().SetModifiedFlag(false);
