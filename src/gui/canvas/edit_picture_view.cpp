@@ -8,6 +8,7 @@
 #include "gui/canvas/zoom.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
+#include "model/settings.h"
 #include "raster/compositing.h"
 #include "raster/selection.h"
 
@@ -217,6 +218,24 @@ void CEditPictureView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_status || !CanvasSize()) return;
     const Point pt = ClientToImage(event->position().toPoint());
     m_status(QString::asprintf(" x=%d y=%d", pt.x, pt.y));
+}
+
+void CEditPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+    COriginalView::mouseDoubleClickEvent(event);
+    CAnimFrame* frame = CurrentFrame();
+    if (!frame || event->button() != Qt::LeftButton) return;
+    // The topmost visible placement with an opaque pixel under the pointer becomes the only
+    // selected object.
+    CObjectInstance* hit = frame->HitTest(ClientToImage(event->position().toPoint()));
+    if (!hit || !hit->GetObject()) return;
+    m_pDoc->m_selectedObjects.ReleaseAll();
+    m_pDoc->m_selectedObjects.AddTail(hit->GetObject());
+    if (IDocWindows* windows = m_pDoc->Windows()) {
+        windows->FillObjectsList(m_pDoc->Settings().ShowAllItems != 0);
+        windows->UpdatePanelTransparency();
+        windows->SetCurrentObject(hit);
+    }
+    viewport()->update();
 }
 
 void CEditPictureView::OnMarkerTimer() {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -429,6 +430,50 @@ TEST_F(DocShell, RecentFilesFollowOpensAndAreWrittenAtExit) {
     EXPECT_EQ(ini.value("Recent File List/File2").toString(), gif);
     ini.beginGroup("Default");
     EXPECT_EQ(size_t(ini.childKeys().size()), SettingsTable().size());
+}
+
+}  // namespace
+}  // namespace animotra::gui
+
+namespace animotra::gui {
+namespace {
+
+TEST_F(DocShell, ThePointerPositionShowsInCanvasPixelsInTheStatusBar) {
+    Start({project});
+    frame->resize(900, 700);
+    frame->show();
+    canvas->SetZoom(2);
+    const Rect box = canvas->ImageRect();
+    ASSERT_EQ(box.Width(), 48);
+    const auto moveTo = [&](int x, int y) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y),
+                         canvas->viewport()->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas->viewport(), &move);
+        return frame->StatusBar()->PaneText(3);
+    };
+    EXPECT_EQ(moveTo(box.left + 11, box.top + 7), " x=5 y=3");
+    // Left of and above the canvas is outside it, not pixel 0.
+    EXPECT_EQ(moveTo(box.left - 1, box.top - 3), " x=-1 y=-2");
+    canvas->SetZoom(-2);
+    const Rect small = canvas->ImageRect();
+    EXPECT_EQ(moveTo(small.left + 5, small.top + 1), " x=10 y=2");
+
+    // A double click picks the object under the pointer as the only selected one.
+    const auto doubleClick = [&](int x, int y) {
+        const QPointF at(x, y);
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, canvas->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas->viewport(), &click);
+    };
+    CObjectInstance* red = Doc().GetFrame(0)->m_instances.GetAt(0);
+    Doc().m_selectedObjects.AddTail(Doc().GetFrame(0)->m_instances.GetAt(1)->GetObject());
+    doubleClick(small.left, small.top);  // canvas pixel 0,0: nothing there
+    EXPECT_EQ(Doc().m_selectedObjects.GetCount(), 1);
+    doubleClick(small.left + 6, small.top + 6);
+    ASSERT_EQ(Doc().m_selectedObjects.GetCount(), 1);
+    EXPECT_EQ(Doc().m_selectedObjects.GetHead(), red->GetObject());
+    EXPECT_EQ(shell->CurrentObject(), red);
 }
 
 }  // namespace
