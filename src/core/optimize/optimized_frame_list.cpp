@@ -192,6 +192,23 @@ bool CFrameDiffOptimizer::Offer(COptimizedFrameList& list, const COptimizedFrame
     return true;
 }
 
+bool CFrameDiffOptimizer::OfferSplit(COptimizedFrameList& list, const CSpiltEmbededDIB& split,
+                                     const COptimizedFrame& n, bool strict) {
+    ImagePtr img, mask;
+    Point pos;
+    bool flag = false;
+    if (split.IsEqual()) {
+        // The screen already shows the next frame: one transparent pixel carries its delay.
+        MakeEmptyPiece(n.image.get(), img, mask);
+        return Offer(list, n, std::move(img), std::move(mask), PosOf(n), strict);
+    }
+    if (!split.SplitOpacity(img, mask, pos, flag)) return false;
+    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, strict);
+    if (flag && split.SplitTransparency(img, mask, pos))
+        taken |= Offer(list, n, std::move(img), std::move(mask), pos, strict);
+    return taken;
+}
+
 bool CFrameDiffOptimizer::TryLeaveInPlace(COptimizedFrameList& list, COptimizedFrame& c,
                                           COptimizedFrame& n) {
     CSpiltEmbededDIB split;
@@ -216,20 +233,7 @@ bool CFrameDiffOptimizer::TryRestoreToPrevious(COptimizedFrameList& list, COptim
     split.Reset(base.image.get(), base.mask.get(), {base.left, base.top}, n.image.get(),
                 n.mask.get(), PosOf(n));
     if (!split.IsCanSpilt()) return false;
-    ImagePtr img, mask;
-    Point pos;
-    bool flag = false;
-    bool taken;
-    if (split.IsEqual()) {
-        MakeEmptyPiece(n.image.get(), img, mask);
-        taken = Offer(list, n, std::move(img), std::move(mask), PosOf(n), false);
-    } else {
-        if (!split.SplitOpacity(img, mask, pos, flag)) return false;
-        taken = Offer(list, n, std::move(img), std::move(mask), pos, false);
-        if (flag && split.SplitTransparency(img, mask, pos))
-            taken |= Offer(list, n, std::move(img), std::move(mask), pos, false);
-    }
-    return taken;
+    return OfferSplit(list, split, n, false);
 }
 
 bool CFrameDiffOptimizer::TryRestoreToBackground(COptimizedFrameList& list, COptimizedFrame& c,
@@ -246,20 +250,7 @@ bool CFrameDiffOptimizer::TryRestoreToBackground(COptimizedFrameList& list, COpt
     CSpiltEmbededDIB split;
     split.Reset(c.image.get(), cleared.get(), PosOf(c), n.image.get(), n.mask.get(), PosOf(n));
     if (!split.IsCanSpilt()) return false;
-    ImagePtr img, mask;
-    Point pos;
-    bool flag = false;
-    bool taken;
-    if (split.IsEqual()) {
-        MakeEmptyPiece(n.image.get(), img, mask);
-        taken = Offer(list, n, std::move(img), std::move(mask), PosOf(n), true);
-    } else {
-        if (!split.SplitOpacity(img, mask, pos, flag)) return false;
-        taken = Offer(list, n, std::move(img), std::move(mask), pos, true);
-        if (flag && split.SplitTransparency(img, mask, pos))
-            taken |= Offer(list, n, std::move(img), std::move(mask), pos, true);
-    }
-    return taken;
+    return OfferSplit(list, split, n, true);
 }
 
 void CFrameDiffOptimizer::ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame&) {

@@ -16,6 +16,7 @@ class CAnimFrame;
 class CProgressCallback;
 class COrvQColorQuantizer;
 class COrvImageInfoPack;
+class CSpiltEmbededDIB;
 struct COrvGifExportData;
 
 // One entry: the picture that will be written for a frame and where.
@@ -108,6 +109,10 @@ private:
     // Offers a piece: taken when its size is below (strict) or not above the best so far.
     bool Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img, ImagePtr mask,
                Point pos, bool strict);
+    // Offers the piece that reaches the next frame from the split's screen, and its
+    // transparency form when there is one.
+    bool OfferSplit(COptimizedFrameList& list, const CSpiltEmbededDIB& split,
+                    const COptimizedFrame& n, bool strict);
 };
 
 }  // namespace animotra
