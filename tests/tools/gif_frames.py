@@ -10,15 +10,21 @@ import sys
 from PIL import Image, ImageSequence
 
 
-def main(src, dst):
+def displayed_frames(src):
+    """The canvas size and, per displayed frame, its delay in ms and its RGBA bytes."""
     im = Image.open(src)
     frames = []
     for frame in ImageSequence.Iterator(im):
-        frames.append((frame.info.get("duration", 0), frame.convert("RGBA").tobytes()))
+        frames.append((int(frame.info.get("duration", 0)), frame.convert("RGBA").tobytes()))
+    return im.size, frames
+
+
+def main(src, dst):
+    size, frames = displayed_frames(src)
     with open(dst, "wb") as out:
-        out.write(struct.pack("<III", len(frames), im.size[0], im.size[1]))
+        out.write(struct.pack("<III", len(frames), size[0], size[1]))
         for duration, data in frames:
-            out.write(struct.pack("<I", int(duration)))
+            out.write(struct.pack("<I", duration))
             out.write(data)
 
 

@@ -8,12 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "../model/model_fixtures.h"
+#include "gif_fixtures.h"
 #include "io/image_io.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
@@ -25,165 +23,9 @@ namespace animotra {
 namespace {
 
 namespace fs = std::filesystem;
-using test::NewFrame;
-using test::Place;
 
-// ---- fixture building ----
-
-ImagePtr Picture(int w, int h, const std::function<uint32_t(int, int)>& bgra) {
-    ImagePtr img = DibCreate(w, h, 32, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = bgra(x, y);
-            std::memcpy(DibPixel32(img.get(), x, y), &v, 4);
-        }
-    return img;
-}
-
-uint32_t Bgra(int r, int g, int b, int a = 255) {
-    return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
-}
-
-CFrameObject* AddObject(CAnimation& anim, ImagePtr img) {
-    auto* o = new CFrameObject(0);
-    o->SetImage(std::move(img));
-    anim.AddObject(o, false);
-    return o;
-}
-
-struct Placement {
-    bool visible;
-    int left, top;
-    uint8_t transparency = 0;
-};
-
-// Adds a frame with one placement per object, in object order.
-CAnimFrame* AddFrame(CAnimation& anim, uint16_t delay, const std::vector<Placement>& places) {
-    CAnimFrame* f = NewFrame(anim, delay);
-    int k = 0;
-    for (CFrameObject* o : anim.m_objects) {
-        const Placement& p = places[size_t(k++)];
-        Place(*f, o, p.left, p.top, p.visible, p.transparency);
-    }
-    return f;
-}
-
-void InitAnimation(CAnimation& anim, int w, int h) {
-    anim.m_nWidth = w;
-    anim.m_nHeight = h;
-    anim.m_clrBackground = 0xFFFFFF;
-}
-
-using Builder = std::function<void(CAnimation&)>;
-
-void SpriteOnTransparency(CAnimation& a) {
-    InitAnimation(a, 40, 30);
-    AddObject(a, Picture(8, 8, [](int x, int y) {
-                  return (x + y) % 5 == 0 ? Bgra(0, 0, 0, 0) : Bgra(200, 40 * (x % 4), 30 * y);
-              }));
-    for (int i = 0; i < 7; ++i) AddFrame(a, 8, {{true, 3 + 4 * i, 2 + 3 * i}});
-}
-
-void FadeBetweenPhotos(CAnimation& a) {
-    InitAnimation(a, 48, 32);
-    std::mt19937 rng(11);
-    AddObject(a, Picture(48, 32, [&](int x, int y) {
-                  return Bgra(x * 5, y * 7, (x * y) % 256 ^ int(rng() % 16));
-              }));
-    AddObject(a, Picture(48, 32, [&](int x, int y) {
-                  return Bgra(255 - x * 4, (x + y) * 3 % 256, 128 + int(rng() % 64));
-              }));
-    for (int i = 0; i <= 5; ++i)
-        AddFrame(a, 10, {{true, 0, 0}, {true, 0, 0, uint8_t(255 - i * 51)}});
-}
-
-void ScreenRecording(CAnimation& a) {
-    InitAnimation(a, 64, 48);
-    AddObject(a, Picture(64, 48, [](int x, int y) {
-                  return (y % 12 < 2) ? Bgra(40, 40, 90) : Bgra(230, 230, 225 + (x % 3));
-              }));
-    AddObject(a, Picture(5, 3, [](int, int) { return Bgra(0, 0, 0); }));           // caret
-    AddObject(a, Picture(12, 6, [](int x, int) { return Bgra(x * 20, 90, 0); }));  // popup
-    for (int i = 0; i < 8; ++i)
-        AddFrame(a, 5, {{true, 0, 0}, {i % 2 == 0, 6 + 6 * i, 20}, {i >= 4, 40, 30}});
-}
-
-void TextBanner(CAnimation& a) {
-    InitAnimation(a, 60, 16);
-    AddObject(a, Picture(60, 16, [](int, int) { return Bgra(20, 20, 120); }));
-    AddObject(a, Picture(30, 8, [](int x, int y) {
-                  return ((x / 3 + y / 2) % 3 == 0) ? Bgra(255, 230, 0) : Bgra(0, 0, 0, 0);
-              }));
-    for (int i = 0; i < 8; ++i) AddFrame(a, 6, {{true, 0, 0}, {true, 60 - 10 * i, 4}});
-}
-
-void StillOpaque(CAnimation& a) {
-    InitAnimation(a, 20, 20);
-    AddObject(a, Picture(20, 20, [](int x, int y) { return Bgra(x * 12, y * 12, 77); }));
-    AddFrame(a, 0, {{true, 0, 0}});
-}
-
-void StillTransparent(CAnimation& a) {
-    InitAnimation(a, 20, 20);
-    AddObject(a, Picture(10, 10, [](int x, int y) { return Bgra(x * 20, 100, y * 20); }));
-    AddFrame(a, 0, {{true, 5, 3}});
-}
-
-void RepeatingFrames(CAnimation& a) {
-    InitAnimation(a, 24, 24);
-    AddObject(a, Picture(24, 24, [](int x, int y) { return Bgra(x * 10, y * 10, 0); }));
-    AddObject(a, Picture(6, 6, [](int, int) { return Bgra(255, 255, 255); }));
-    AddFrame(a, 10, {{true, 0, 0}, {false, 0, 0}});
-    AddFrame(a, 20, {{true, 0, 0}, {false, 0, 0}});
-    AddFrame(a, 30, {{true, 0, 0}, {false, 0, 0}});
-    AddFrame(a, 10, {{true, 0, 0}, {true, 9, 9}});
-    AddFrame(a, 10, {{true, 0, 0}, {false, 9, 9}});
-}
-
-void Interlaced(CAnimation& a) {
-    InitAnimation(a, 30, 23);
-    AddObject(a, Picture(30, 23, [](int x, int y) { return Bgra(x * 8, 255 - y * 10, 40); }));
-    AddObject(a, Picture(7, 3, [](int, int) { return Bgra(0, 0, 255); }));
-    for (int i = 0; i < 4; ++i) {
-        CAnimFrame* f = AddFrame(a, 10, {{true, 0, 0}, {true, 2 + 6 * i, 3 + 5 * i}});
-        f->m_nIDFlags |= 0x40;
-    }
-}
-
-// Disappearing content forces restore-to-background or whole frames.
-void Vanishing(CAnimation& a) {
-    InitAnimation(a, 32, 32);
-    AddObject(a, Picture(10, 10, [](int, int) { return Bgra(255, 0, 0); }));
-    AddObject(a, Picture(10, 10, [](int, int) { return Bgra(0, 255, 0); }));
-    AddFrame(a, 10, {{true, 2, 2}, {false, 0, 0}});
-    AddFrame(a, 10, {{false, 2, 2}, {true, 20, 20}});
-    AddFrame(a, 10, {{true, 2, 2}, {false, 20, 20}});
-    AddFrame(a, 10, {{false, 2, 2}, {false, 20, 20}});  // nothing at all
-    AddFrame(a, 10, {{true, 2, 2}, {true, 20, 20}});
-}
-
-struct Fixture {
-    const char* name;
-    Builder build;
-    bool oldBrowser;
-};
-void PrintTo(const Fixture& f, std::ostream* os) {
-    *os << f.name;
-}
-
-const Fixture kFixtures[] = {
-    {"sprite", SpriteOnTransparency, false},
-    {"fade", FadeBetweenPhotos, false},
-    {"screen", ScreenRecording, false},
-    {"banner", TextBanner, false},
-    {"still_opaque", StillOpaque, false},
-    {"still_transparent", StillTransparent, false},
-    {"repeating", RepeatingFrames, false},
-    {"interlaced", Interlaced, false},
-    {"vanishing", Vanishing, false},
-    {"vanishing_old_browser", Vanishing, true},
-    {"screen_old_browser", ScreenRecording, true},
-};
+using test::GifFixture;
+using test::kGifFixtures;
 
 // ---- expected and decoded frames ----
 
@@ -235,7 +77,7 @@ Decoded DecodeWithPillow(const fs::path& gif, const fs::path& raw) {
     return d;
 }
 
-class GifReplay : public testing::TestWithParam<Fixture> {
+class GifReplay : public testing::TestWithParam<GifFixture> {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -247,9 +89,9 @@ protected:
 };
 
 TEST_P(GifReplay, DisplayedFramesEqualTheQuantisedFrames) {
-    const Fixture& fx = GetParam();
+    const GifFixture& fx = GetParam();
     CAnimation anim;
-    fx.build(anim);
+    fx.build(anim, 1);
     anim.m_bOldBrowser = fx.oldBrowser;
     ASSERT_EQ(CheckCentralRule(anim), "");
     const int w = anim.m_nWidth, h = anim.m_nHeight;
@@ -294,7 +136,7 @@ TEST_P(GifReplay, DisplayedFramesEqualTheQuantisedFrames) {
     EXPECT_EQ(anim.GetFrame(anim.GetFrameCount() - 1)->m_nGCFlags, lastFlagsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GifReplay, testing::ValuesIn(kFixtures),
+INSTANTIATE_TEST_SUITE_P(Fixtures, GifReplay, testing::ValuesIn(kGifFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

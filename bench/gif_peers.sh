@@ -1,0 +1,92 @@
+#!/bin/bash
+# Compares our GIF optimiser with other tools on the optimiser's fixture animations, in one run:
+# the same source frames (PNG files written by animotra_gif_bench) are made into GIFs by
+#   ours          animotra_gif_bench export (the optimiser and our GIF writer)
+#   gifsicle      gifsicle -O3 --colors 256, from an unoptimised GIF that ImageMagick makes from
+#                 the PNGs (only gifsicle's own step is timed)
+#   imagemagick   convert ... -layers Optimize
+#   ffmpeg        palettegen and paletteuse, frames and delays through the concat demuxer
+# and a table gives for every fixture the bytes, the best wall time of RUNS runs and the mean
+# PSNR of the displayed frames against the source frames, each also as a ratio to ours.
+# Usage: bench/gif_peers.sh [build dir, default build] [runs, default 3]
+# ANIMOTRA_GIF_BENCH_KEEP=DIR keeps the frames and every GIF in DIR.
+set -euo pipefail
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD=${1:-build}
+RUNS=${2:-3}
+BENCH="$BUILD/bench/animotra_gif_bench"
+[ -x "$BENCH" ] || { echo "no $BENCH: build the benchmarks first" >&2; exit 1; }
+BENCH="$(cd "$(dirname "$BENCH")" && pwd)/$(basename "$BENCH")"
+if [ -n "${ANIMOTRA_GIF_BENCH_KEEP:-}" ]; then
+  WORK="$ANIMOTRA_GIF_BENCH_KEEP"
+  mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+fi
+RESULTS="$WORK/results"
+: > "$RESULTS"
+
+"$BENCH" frames "$WORK"
+
+# best_ms CMD...: runs the command RUNS times and prints the shortest wall time in ms.
+best_ms() {
+  local best="" start end ms
+  for ((r = 0; r < RUNS; r++)); do
+    start=$(date +%s%N)
+    "$@" < /dev/null > /dev/null
+    end=$(date +%s%N)
+    ms=$(( (end - start) / 1000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+while read -r -u 3 name width height count; do
+  dir="$WORK/$name"
+  cd "$dir"
+  mapfile -t delays < delays
+  # ImageMagick's arguments: every frame with its own delay. Each source frame is the whole
+  # picture, so each must replace the one before (without a disposal ImageMagick lays frames
+  # with transparency over the previous ones).
+  im_frames=(-dispose Background)
+  for ((i = 0; i < count; i++)); do
+    im_frames+=(-delay "${delays[$i]}" "$(printf 'src_%03d.png' "$i")")
+  done
+  # ffmpeg's: a concat list with the delays, read at 1/100 s so that they are kept exactly.
+  : > frames.txt
+  for ((i = 0; i < count; i++)); do
+    printf "file 'src_%03d.png'\noption framerate 100\nduration %d.%02d\n" "$i" \
+      $((delays[i] / 100)) $((delays[i] % 100)) >> frames.txt
+  done
+  if [ "$count" -eq 1 ]; then
+    ffmpeg_input=(-i src_000.png)
+  else
+    ffmpeg_input=(-f concat -safe 0 -i frames.txt)
+  fi
+
+  # Our export alone, timed inside the program: the best of RUNS runs.
+  ours_export_ms=$(for ((r = 0; r < RUNS; r++)); do "$BENCH" export "$name" ours.gif; done |
+    sort -g -k2 | head -1 | awk '{ print $2 }')
+  ours_ms=$(best_ms "$BENCH" export "$name" ours.gif)
+
+  /usr/bin/convert "${im_frames[@]}" -loop 0 unoptimised.gif
+  gifsicle_ms=$(best_ms /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
+
+  im_ms=$(best_ms /usr/bin/convert "${im_frames[@]}" -loop 0 -layers Optimize imagemagick.gif)
+
+  ffmpeg_ms=$(best_ms /usr/bin/ffmpeg -nostdin -v error -y "${ffmpeg_input[@]}" \
+    -filter_complex "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse" \
+    -fps_mode passthrough ffmpeg.gif)
+
+  for tool in ours gifsicle imagemagick ffmpeg; do
+    var="${tool}_ms"
+    [ "$tool" = imagemagick ] && var=im_ms
+    extra=""
+    [ "$tool" = ours ] && extra=" $ours_export_ms"
+    echo "$name $tool $(stat -c %s "$tool.gif") ${!var}$extra" >> "$RESULTS"
+  done
+  echo "$name ${width}x${height}, $count frames: done" >&2
+done 3< "$WORK/fixtures"
+
+/usr/bin/python3 "$HERE/gif_table.py" "$WORK" "$RESULTS"
