@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 
 #include "model/object_instance.h"
@@ -14,6 +15,8 @@
 namespace animotra {
 
 class CProgressCallback;
+class CAnimation;
+class COrvImageInfoPack;
 
 // Repaints the canvas area of a placement; the canvas implements it when it moves placements.
 class IInstanceInvalidator {
@@ -73,6 +76,21 @@ public:
     // the key colour and marked in a 1-bit mask (set bit = transparent, made only when needed).
     bool RenderToRgbAndMask(int width, int height, COLORREF matte, COLORREF key, ImagePtr& rgb,
                             ImagePtr& mask, CProgressCallback* progress) const;
+    // Saving one frame as a picture file (io/frame_export.cpp).
+    // The composition over a matte in 24 bits with a mask as RenderToRgbAndMask, then as an
+    // 8-bit palette picture when it holds at most 256 colours (indices in order of first
+    // appearance, top row first).
+    bool RenderPalettized(int width, int height, COLORREF matte, COLORREF key, ImagePtr& image,
+                          ImagePtr& mask, CProgressCallback* progress) const;
+    // An 8-bit picture with a mask (all opaque when nothing is transparent) into the pack.
+    bool BuildIconImage(COrvImageInfoPack& pack, COLORREF matte, int width, int height) const;
+    // A picture without a mask: the composition (24 bits when opaque) keeping transparency,
+    // else drawn over the background in 24 bits; a palette picture when 256 colours suffice.
+    bool MakeFlatImage(COrvImageInfoPack& pack, bool keepTransparency, int width, int height,
+                       COLORREF background) const;
+    // Writes the frame in the format of the path's extension, at the animation's canvas size.
+    bool SaveToFile(const std::filesystem::path& path, int option, const CAnimation& animation,
+                    COLORREF flatBackground, CProgressCallback* progress);
     // Marching-ants outlines around every visible selected placement; the current object (the
     // last selected) is drawn with phase 5 - marchingPhase, the others with phase 0.
     void DrawSelectionOutlines(Image* dib, Point origin, int zoom, const CFrameObjectList& selected,

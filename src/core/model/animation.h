@@ -19,6 +19,8 @@ class CNameCounters;
 class ByteSource;
 class ByteSink;
 struct LoadFlags;
+class COrvImageInfoPack;
+struct CSaveExtraData;
 
 class CAnimation {
 public:
@@ -73,6 +75,15 @@ public:
     bool ReadProjectV2001(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
     bool ReadProjectV2002(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
     bool ReadProjectV2003(ByteSource& source, CProgressCallback* progress, LoadFlags* flags);
+
+    // Saving through the image library (io/save_roads.cpp). The format follows the upper-cased
+    // extension of the path's last component; false, with nothing written, for any other.
+    bool SaveToFile(const std::filesystem::path& path, const CSaveExtraData& extra,
+                    CProgressCallback* progress) const;
+    // One 8-bit image and mask per frame for ICO, CUR and ANI, by the pack's format.
+    bool BuildIconPack(COrvImageInfoPack& pack, const CSaveExtraData& extra, COLORREF matte) const;
+    // The frame composed as the pack's picture and its placements as layers.
+    bool BuildPsdLayers(COrvImageInfoPack& pack, const CAnimFrame* frame) const;
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

@@ -21,6 +21,7 @@ class CAnimotraDoc;
 class CProgressCallback;
 struct CSettings;
 class CNameCounters;
+struct CSaveExtraData;
 
 // Update hints passed with every change.
 constexpr int HINT_FRAMES_CHANGED = 1;  // the frame list changed; the frame is the one to show
@@ -66,6 +67,15 @@ public:
     bool OnSaveDocument(const std::filesystem::path& path);
     // One frame of the given size: empty when transparent, else one opaque object of the colour.
     void CreateBlankAnimation(int width, int height, bool transparent, COLORREF color);
+
+    // Saving through the image library (io/save_roads.cpp, io/frame_export.cpp).
+    // The path without the extension of its last component; empty without a path.
+    std::filesystem::path GetDefaultExportName() const;
+    // Writes the animation with a status text and progress; a failure is told to the user.
+    bool SaveWithProgress(const std::filesystem::path& path, const CSaveExtraData& extra);
+    // One picture file per frame in the format of the CurrentFilter setting; the result of the
+    // last file written, false when there is no frame to write.
+    bool ExportFrames(const std::filesystem::path& path, int option, bool selectedOnly);
 
     void OnEditUndo();
     void OnEditRedo();

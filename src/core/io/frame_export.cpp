@@ -1,0 +1,234 @@
+#include "io/frame_export.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "io/save_roads.h"
+#include "model/animotra_doc.h"
+#include "model/progress.h"
+#include "model/settings.h"
+#include "optimize/gif_export.h"
+#include "optimize/optimize_messages.h"
+#include "raster/dib_convert.h"
+#include "raster/dib_trim.h"
+
+namespace animotra {
+
+namespace {
+
+constexpr int kTiffDeflate = 32946;
+constexpr int kTgaRunLength = 3;
+constexpr int kPsdFlat = 1;
+
+constexpr FrameExportFormat kFormats[] = {
+    {1, 32955, kFormatGIF, ".gif", nullptr, 0, 0},
+    {2, 32957, kFormatJPEG, ".jpg", ".jpeg", 0, 0},
+    {3, 32959, kFormatPNG, ".png", nullptr, 0, 0},
+    {4, 32961, kFormatPSD, ".psd", nullptr, 0, kPsdFlat},
+    {5, 32963, kFormatBMP, ".bmp", ".dib", 0, 0},
+    {6, 32965, kFormatPCX, ".pcx", nullptr, 0, 0},
+    {7, 32968, kFormatTGA, ".tga", nullptr, 0, kTgaRunLength},
+    // ".tif" is not taken as the format's: it becomes part of the name.
+    {8, 32970, kFormatTIFF, ".tiff", nullptr, 0, kTiffDeflate},
+    {9, 32971, kFormatICO, ".ico", nullptr, IDS_ICO_TOO_LARGE, 0},
+    {10, 32973, kFormatCUR, ".cur", nullptr, IDS_CUR_TOO_LARGE, 0},
+    {11, 32975, kFormatANI, ".ani", nullptr, IDS_ANI_TOO_LARGE, 0},
+};
+
+}  // namespace
+
+const FrameExportFormat* FindFrameExportFormat(int code) {
+    for (const FrameExportFormat& f : kFormats)
+        if (f.code == code) return &f;
+    return nullptr;
+}
+
+ExportNames ForceExportExtension(const std::filesystem::path& path,
+                                 const FrameExportFormat& format) {
+    std::string name = path.filename().string();
+    std::string ext;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        ext = name.substr(dot);
+        name.erase(dot);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    ExportNames out;
+    if (ext.empty() || ext == format.extension ||
+        (format.alsoAccepted && ext == format.alsoAccepted)) {
+        out.extension = ext.empty() ? format.extension : ext;
+    } else {
+        name += ext;
+        out.extension = format.extension;
+    }
+    out.base = path.parent_path() / name;
+    return out;
+}
+
+int ExportNumberWidth(int count) {
+    int digits = 1;
+    for (int n = count; n >= 10; n /= 10) ++digits;
+    return digits + 1;
+}
+
+std::filesystem::path NumberedExportPath(const ExportNames& names, int k, int width) {
+    std::string number = std::to_string(k);
+    if (int(number.size()) < width) number.insert(0, size_t(width) - number.size(), '0');
+    std::filesystem::path p = names.base;
+    p += number + names.extension;
+    return p;
+}
+
+bool CAnimFrame::RenderPalettized(int width, int height, COLORREF matte, COLORREF key,
+                                  ImagePtr& image, ImagePtr& mask,
+                                  CProgressCallback* progress) const {
+    image.reset();
+    mask.reset();
+    ImagePtr rgb;
+    if (!RenderToRgbAndMask(width, height, matte, key, rgb, mask, progress)) return false;
+    // Indices follow the colours' first appearance, counting stops at the 257th.
+    CColorIndexMap map;
+    bool few = true;
+    for (int y = 0; y < height && few; ++y) {
+        const uint8_t* p = DibRow(rgb.get(), y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const uint32_t c = ColorKey(p[2], p[1], p[0]);
+            if (map.count(c)) continue;
+            if (map.size() == 256) {
+                few = false;
+                break;
+            }
+            map.emplace(c, uint8_t(map.size()));
+        }
+    }
+    if (few) {
+        image = Convert24BitsDIBToLowerBitsDIB(rgb.get(), map);
+        if (!image) {
+            mask.reset();
+            return false;
+        }
+    } else {
+        image = std::move(rgb);
+    }
+    return true;
+}
+
+bool CAnimFrame::BuildIconImage(COrvImageInfoPack& pack, COLORREF matte, int width,
+                                int height) const {
+    ImagePtr image, mask;
+    if (!RenderPalettized(width, height, matte, 0, image, mask, nullptr)) return false;
+    if (image->biBitCount > 8) {
+        image = DibTo8Bit(image.get(), 256, nullptr, 0);
+        if (!image) return false;
+    }
+    if (!mask) {
+        mask = OpaqueMask(width, height);
+        if (!mask) return false;
+    }
+    pack.image = std::move(image);
+    pack.mask = std::move(mask);
+    return true;
+}
+
+bool CAnimFrame::MakeFlatImage(COrvImageInfoPack& pack, bool keepTransparency, int width,
+                               int height, COLORREF background) const {
+    ImagePtr image;
+    if (keepTransparency) {
+        image = RenderToDib(width, height);
+        if (!image) return false;
+        if (IsOpaqueDIB(image.get())) image = Dib32BitTo24Bit(image.get());
+    } else {
+        ImagePtr canvas = CreateSolidDIB(width, height, background, 255);
+        if (!canvas) return false;
+        Draw(canvas.get(), Point{0, 0}, 1);
+        image = Dib32BitTo24Bit(canvas.get());
+    }
+    if (!image) return false;
+    if (image->biBitCount == 24)
+        if (ImagePtr palette = DibReduceToPalette(image.get())) image = std::move(palette);
+    pack.image = std::move(image);
+    return true;
+}
+
+bool CAnimFrame::SaveToFile(const std::filesystem::path& path, int option,
+                            const CAnimation& animation, COLORREF flatBackground,
+                            CProgressCallback* progress) {
+    const int w = animation.m_nWidth, h = animation.m_nHeight;
+    COrvImageInfoPack pack;
+    COrvGifExportData gifData;
+    pack.path = path;
+    pack.option = option;
+    const std::string ext = UpperExtension(path);
+    bool built = false;
+    if (ext == "GIF") {
+        pack.format = kFormatGIF;
+        pack.option = 0;
+        built = MakeGifFrameData(*this, pack, gifData, int(kSaveMatte), animation.m_clrBackground,
+                                 w, h);
+        pack.gifExportData = &gifData;
+        pack.width = w, pack.height = h;
+    } else if (ext == "ICO") {
+        pack.format = kFormatICO;
+        built = BuildIconImage(pack, kSaveMatte, w, h);
+    } else if (ext == "CUR" || ext == "ANI") {
+        pack.format = ext == "CUR" ? kFormatCUR : kFormatANI;
+        const Point hot = HotSpotFromWord(uint32_t(option));
+        pack.left = hot.x, pack.top = hot.y;
+        pack.hotSpot = hot;
+        if (ext == "ANI") pack.delay = m_nDelay;
+        built = BuildIconImage(pack, kSaveMatte, w, h);
+    } else if (ext == "BMP" || ext == "DIB" || ext == "PNG" || ext == "TGA" || ext == "TIF" ||
+               ext == "TIFF" || ext == "PSD") {
+        pack.format = ext == "PNG"    ? kFormatPNG
+                      : ext == "TGA"  ? kFormatTGA
+                      : ext == "PSD"  ? kFormatPSD
+                      : ext[0] == 'T' ? kFormatTIFF
+                                      : kFormatBMP;
+        built = MakeFlatImage(pack, true, w, h, flatBackground);
+    } else if (ext == "JPG" || ext == "JPEG" || ext == "PCX") {
+        pack.format = ext == "PCX" ? kFormatPCX : kFormatJPEG;
+        built = MakeFlatImage(pack, false, w, h, flatBackground);
+    }
+    if (!built) return false;
+
+    char caption[48];
+    std::snprintf(caption, sizeof caption, "Saving frame #%d", animation.GetFrameIndex(this) + 1);
+    CStatusImageIOProgress io(progress, caption);
+    io.Begin();
+    const bool saved = SaveImage(&pack, &io) == ORV_OK;
+    io.End();
+    pack.DestroyAllDibs();
+    return saved;
+}
+
+bool CAnimotraDoc::ExportFrames(const std::filesystem::path& path, int option, bool selectedOnly) {
+    const FrameExportFormat* format = FindFrameExportFormat(m_pSettings->CurrentFilter);
+    if (!format) return false;
+    const ExportNames names = ForceExportExtension(path, *format);
+    std::vector<CAnimFrame*> frames;
+    for (CAnimFrame* frame : Frames())
+        if (!selectedOnly || m_session.selectedFrames.Contains(frame)) frames.push_back(frame);
+    // Nothing chosen is nothing written, and not a success.
+    if (frames.empty()) return false;
+
+    CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
+    const COLORREF background = COLORREF(m_pSettings->DefaultBackgroundColor);
+    auto write = [&](CAnimFrame* frame, const std::filesystem::path& file) {
+        const bool ok = frame->SaveToFile(file, option, *this, background, progress);
+        if (!ok && m_pWindows) m_pWindows->ShowMessage(IDS_SAVE_FAILED, file.string());
+        return ok;
+    };
+    if (frames.size() == 1) {
+        std::filesystem::path file = names.base;
+        file += names.extension;
+        return write(frames.front(), file);
+    }
+    const int width = ExportNumberWidth(int(frames.size()));
+    bool last = false;
+    for (size_t k = 0; k < frames.size(); ++k)
+        last = write(frames[k], NumberedExportPath(names, int(k) + 1, width));
+    return last;
+}
+
+}  // namespace animotra
