@@ -27,6 +27,11 @@ int IconSizeMessage(ImageIOFormat format) {
 
 }  // namespace
 
+bool SaveCommandEnabled(const CAnimotraDoc& doc, int commandId) {
+    constexpr int kExportFramesPcx = 32965;
+    return commandId == kExportFramesPcx || doc.GetFrameCount() > 0;
+}
+
 bool IconCanvasFits(CAnimotraDoc& doc, ImageIOFormat format) {
     const int message = IconSizeMessage(format);
     if (!message || (doc.m_nWidth <= kIconMaxSide && doc.m_nHeight <= kIconMaxSide)) return true;

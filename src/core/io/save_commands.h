@@ -23,6 +23,10 @@ constexpr int ID_SAVE_AS_CUR = 32797;
 constexpr int ID_SAVE_AS_ICO = 32798;
 constexpr int ID_SAVE_AS_SWF = 32866;
 
+// Whether a Save As or Export Frames command is enabled: only while the animation has frames,
+// except the PCX frame export, which stays enabled.
+bool SaveCommandEnabled(const CAnimotraDoc& doc, int commandId);
+
 // Icons and cursors hold at most 255 pixels a side. False, after showing the format's
 // message, when the canvas is larger; true for every other format.
 bool IconCanvasFits(CAnimotraDoc& doc, ImageIOFormat format);

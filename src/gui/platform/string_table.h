@@ -37,6 +37,9 @@ constexpr int IDS_PROPERTIES = 61575;
 constexpr int IDS_ADD_TEXT = 61576;
 constexpr int IDS_BUILDING_FRAMES_TEXT = 61580;
 constexpr int IDS_ADD_SYMBOL = 132;
+constexpr int IDS_ICO_TOO_LARGE = 134;
+constexpr int IDS_CUR_TOO_LARGE = 135;
+constexpr int IDS_ANI_TOO_LARGE = 136;
 // Texts of our own, which had no message of their own before.
 constexpr int IDS_ASK_TO_SAVE = 61700;
 constexpr int IDS_ALL_FILES_FAILED = 61701;

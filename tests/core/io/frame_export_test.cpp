@@ -204,6 +204,16 @@ TEST_F(FrameExportTest, EveryFormatIsReadBackByAnIndependentDecoder) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);
         ASSERT_TRUE(Export(k.code, k.file).count(k.file));
+        if (k.code == 1) {
+            // One frame is a still picture: no loop block.
+            const std::string info = test::Run("/usr/bin/gifsicle --info " + Quote(dir / k.file));
+            EXPECT_NE(info.find("1 image"), std::string::npos) << info;
+            EXPECT_EQ(info.find("loop"), std::string::npos) << info;
+        }
+        if (k.code == 4) {
+            // A frame file is one flat picture, not layers.
+            EXPECT_EQ(test::Run("/usr/bin/identify " + Quote(dir / k.file) + " | wc -l"), "1\n");
+        }
         const std::string seen = Describe(dir, dir / k.file);
         if (!k.expected.empty()) {
             EXPECT_EQ(seen, k.expected);
@@ -254,6 +264,14 @@ print(Image.open(d + "/t.tiff").mode)
                       Quote(dir.Path()));
     // Quality 100 scales every table entry to 1; 50 keeps the standard tables (16 first).
     EXPECT_EQ(out, "q100 1 q50 16\ntiff_deflate tga_rle\nRGB\n");
+
+    // An icon of more than 256 colours is reduced to an 8-bit picture.
+    choice.path = dir / "many.ico";
+    ASSERT_TRUE(OnExportFrames(doc, 9, choice));
+    const std::string ico = test::Run("/usr/bin/icotool -l " + Quote(dir / "many.ico"));
+    EXPECT_NE(ico.find("--width=32 --height=32 --bit-depth=8 --palette-size=256"),
+              std::string::npos)
+        << ico;
 }
 
 TEST_F(FrameExportTest, FewColoursMakeAPalettePictureEvenForJpeg) {

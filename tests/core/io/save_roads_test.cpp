@@ -264,6 +264,23 @@ TEST_F(SaveRoadsTest, FailuresAreReportedWithTheFullPathAndWriteNothing) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Folder.GIF" / "Upper.GiF"));
 }
 
+TEST_F(SaveRoadsTest, SaveCommandsNeedFramesExceptThePcxExport) {
+    for (int id : {ID_SAVE_AS_GIF, ID_SAVE_AS_PSD, ID_SAVE_AS_AVI, ID_SAVE_AS_ANI, ID_SAVE_AS_CUR,
+                   ID_SAVE_AS_ICO, ID_SAVE_AS_SWF, 32955, 32957, 32975})
+        EXPECT_FALSE(SaveCommandEnabled(doc, id)) << id;
+    EXPECT_TRUE(SaveCommandEnabled(doc, 32965));
+    // Without frames an icon pack is empty and still built.
+    COrvImageInfoPack pack;
+    pack.format = kFormatICO;
+    EXPECT_TRUE(doc.BuildIconPack(pack, {}, kSaveMatte));
+    EXPECT_EQ(pack.GetImage(), nullptr);
+    EXPECT_EQ(pack.BlockCount(), 1);
+
+    MakeFrames(4, 4, 1);
+    for (int id : {ID_SAVE_AS_GIF, ID_SAVE_AS_SWF, 32965, 32975})
+        EXPECT_TRUE(SaveCommandEnabled(doc, id)) << id;
+}
+
 TEST(UpperExtensionTest, LastComponentOnly) {
     const std::pair<const char*, const char*> cases[] = {
         {"/a/b.gif", "GIF"},   {"/a.psd/b", ""},     {"x.Tiff", "TIFF"},
