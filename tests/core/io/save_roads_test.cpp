@@ -223,6 +223,25 @@ TEST_F(SaveRoadsTest, GifSaveStoresThePaletteChoiceAndShowsItsStatusTexts) {
     EXPECT_NE(info.find("3 images"), std::string::npos) << info;
     EXPECT_NE(info.find("logical screen 10x10"), std::string::npos) << info;
     EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+    // Pillow shows each frame's own square over transparency.
+    auto shown = Python(dir, R"(
+import sys
+from PIL import Image, ImageSequence
+for f in ImageSequence.Iterator(Image.open(sys.argv[1])):
+    im = f.convert("RGBA")
+    print(im.getpixel((1, 1)), im.getpixel((4, 4)), im.getpixel((5, 5))[3], f.info.get("duration"))
+)",
+                        Quote(dir / "anim.gif"));
+    std::string expected;
+    for (int k = 0; k < 3; ++k) {
+        const COLORREF c = Color(k);
+        char line[96];
+        std::snprintf(line, sizeof line, "(%d, %d, %d, 255) (%d, %d, %d, 255) 0 %d\n", GetRValue(c),
+                      GetGValue(c), GetBValue(c), GetRValue(c), GetGValue(c), GetBValue(c),
+                      (10 + k) * 10);
+        expected += line;
+    }
+    EXPECT_EQ(shown, expected);
 
     const auto& log = windows.progress.log;
     ASSERT_FALSE(log.empty());
