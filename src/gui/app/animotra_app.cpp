@@ -23,6 +23,7 @@
 #include "model/message_text.h"
 #include "model/name_counters.h"
 #include "model/settings.h"
+#include "undo/transform_actions.h"
 
 // The resources live in a static library, whose registration the linker would drop unasked.
 static void InitResources() {
@@ -41,6 +42,8 @@ int CAnimotraApp::WorkspaceMode() const {
 
 bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions& options) {
     SetMessageTextProvider([](int id) { return LoadStringText(id).toStdString(); });
+    // Shapes build their transform undo actions through a factory that lives with the actions.
+    RegisterTransformActions();
     m_store = options.settingsFile.isEmpty()
                   ? std::make_unique<CQSettingsStore>()
                   : std::make_unique<CQSettingsStore>(options.settingsFile);
