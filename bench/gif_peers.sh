@@ -2,6 +2,7 @@
 # Compares our GIF optimiser with other tools on the optimiser's fixture animations, in one run:
 # the same source frames (PNG files written by animotra_gif_bench) are made into GIFs by
 #   ours          animotra_gif_bench export (the optimiser and our GIF writer)
+#   ours_nodither the same with the animation's dither amount 0 (a reference row, not a goal)
 #   gifsicle      gifsicle -O3 --colors 256, from an unoptimised GIF that ImageMagick makes from
 #                 the PNGs (only gifsicle's own step is timed)
 #   imagemagick   convert ... -layers Optimize
@@ -70,6 +71,9 @@ while read -r -u 3 name width height count; do
     sort -g -k2 | head -1 | awk '{ print $2 }')
   ours_ms=$(best_ms "$BENCH" export "$name" ours.gif)
 
+  # For reference, not a goal: ours with the animation's dither amount set to 0.
+  ours_nodither_ms=$(best_ms "$BENCH" export "$name" ours_nodither.gif nodither)
+
   /usr/bin/convert "${im_frames[@]}" -loop 0 unoptimised.gif
   gifsicle_ms=$(best_ms /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
 
@@ -79,7 +83,7 @@ while read -r -u 3 name width height count; do
     -filter_complex "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse" \
     -fps_mode passthrough ffmpeg.gif)
 
-  for tool in ours gifsicle imagemagick ffmpeg; do
+  for tool in ours ours_nodither gifsicle imagemagick ffmpeg; do
     var="${tool}_ms"
     [ "$tool" = imagemagick ] && var=im_ms
     extra=""

@@ -21,7 +21,7 @@ from gif_frames import displayed_frames  # noqa: E402
 BACKGROUND = (128, 128, 128, 255)
 # A frame shown exactly has no finite PSNR; this cap stands for "identical".
 PSNR_CAP = 100.0
-TOOLS = ["ours", "gifsicle", "imagemagick", "ffmpeg"]
+TOOLS = ["ours", "ours_nodither", "gifsicle", "imagemagick", "ffmpeg"]
 
 
 def over_background(rgba):
@@ -77,7 +77,7 @@ def main(work, results):
             fixtures.append(fixture)
 
     head = ("fixture", "tool", "bytes", "x ours", "ms", "x ours", "PSNR dB", "x ours", "frames")
-    fmt = "%-22s %-12s %9s %7s %9s %7s %8s %7s %7s"
+    fmt = "%-22s %-14s %9s %7s %9s %7s %8s %7s %7s"
     print(fmt % head)
     summary = []
     for fixture in fixtures:
@@ -98,7 +98,7 @@ def main(work, results):
             frames_text = "%d/%d%s" % (count, len(delays), "" if timing_ok else "!")
             print(fmt % (fixture, tool, b, "%.2f" % (b / ob), "%.0f" % w, "%.2f" % (w / ow),
                          "%.2f" % q, "%.3f" % (q / oq if oq else 0), frames_text))
-        peers = [t for t in measured if t != "ours"]
+        peers = [t for t in measured if not t.startswith("ours")]
         lost_bytes = [t for t in peers if not (ob < measured[t][0] and oq >= measured[t][2])]
         slower = [t for t in ("imagemagick", "ffmpeg") if t in measured and ow >= measured[t][1]]
         export_ms = rows[(fixture, "ours")][2] if len(rows[(fixture, "ours")]) > 2 else "?"

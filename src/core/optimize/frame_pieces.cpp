@@ -6,6 +6,62 @@
 namespace animotra {
 namespace {
 
+// The comparison value of pixel x of one row (see FramePixelValue).
+inline uint32_t RowValue(const uint8_t* row, int bits, int x) {
+    switch (bits) {
+        case 1:
+            return uint32_t(GetPixel1Bit(row, x));
+        case 4:
+            return uint32_t(GetPixel4Bit(row, x));
+        case 8:
+            return row[x];
+        case 24:
+            return uint32_t(row[x * 3]) | (uint32_t(row[x * 3 + 1]) << 8) |
+                   (uint32_t(row[x * 3 + 2]) << 16);
+        case 32: {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        }
+        default:
+            return 0;
+    }
+}
+
+// A picture placed on the canvas, read one canvas row at a time: the comparisons below touch
+// every pixel of a frame several times per pair, so rows are looked up once, not per pixel.
+struct PlacedRows {
+    PlacedRows(const Image* image, const Image* imageMask, const Rect& placed)
+        : img(image), mask(imageMask), rect(placed), bits(image ? image->biBitCount : 0) {}
+    // Canvas row y; outside the picture no pixel of the row is opaque.
+    void Seek(int y) {
+        if (!img || y < rect.top || y >= rect.bottom) {
+            pixels = maskBits = nullptr;
+            return;
+        }
+        pixels = DibRow(img, y - rect.top);
+        maskBits = mask ? DibRow(mask, y - rect.top) : nullptr;
+    }
+    // Canvas column x of the current row.
+    bool Opaque(int x) const {
+        return pixels && x >= rect.left && x < rect.right &&
+               !(maskBits && GetPixel1Bit(maskBits, x - rect.left));
+    }
+    uint32_t Value(int x) const { return RowValue(pixels, bits, x - rect.left); }
+
+    const Image* img;
+    const Image* mask;
+    Rect rect;
+    int bits;
+    const uint8_t* pixels = nullptr;
+    const uint8_t* maskBits = nullptr;
+};
+
+// Opaque in both with the same value: the screen already shows the next frame's pixel.
+inline bool Unchanged(const PlacedRows& screen, const PlacedRows& next, int x) {
+    return next.Opaque(x) && screen.Opaque(x) && next.Value(x) == screen.Value(x);
+}
+
 void SetFramePixelValue(Image* img, int x, int y, uint32_t v) {
     uint8_t* row = DibRow(img, y);
     switch (img->biBitCount) {
@@ -42,10 +98,6 @@ ImagePtr CreateLike(const Image* like, int width, int height) {
     return img;
 }
 
-bool Opaque(const Image* img, const Image* mask, const Rect& r, int x, int y) {
-    return img && r.Contains({x, y}) && !MaskIsTransparent(mask, x - r.left, y - r.top);
-}
-
 }  // namespace
 
 ImagePtr CreateFrameMask(int width, int height) {
@@ -62,32 +114,15 @@ void SetMaskBit(Image* mask, int x, int y, bool transparent) {
 }
 
 uint32_t FramePixelValue(const Image* img, int x, int y) {
-    const uint8_t* row = DibRow(img, y);
-    switch (img->biBitCount) {
-        case 1:
-            return uint32_t(GetPixel1Bit(row, x));
-        case 4:
-            return uint32_t(GetPixel4Bit(row, x));
-        case 8:
-            return row[x];
-        case 24:
-            return uint32_t(row[x * 3]) | (uint32_t(row[x * 3 + 1]) << 8) |
-                   (uint32_t(row[x * 3 + 2]) << 16);
-        case 32: {
-            uint32_t v;
-            std::memcpy(&v, row + size_t(x) * 4, 4);
-            return v;
-        }
-        default:
-            return 0;
-    }
+    return RowValue(DibRow(img, y), img->biBitCount, x);
 }
 
 void CaclOpaqueBoundary(const Image* mask, int& left, int& top, int& right, int& bottom) {
     const int w = DibWidth(mask), h = DibHeight(mask);
     auto rowClear = [&](int y, int x0, int x1) {
+        const uint8_t* row = DibRow(mask, y);
         for (int x = x0; x < x1; ++x)
-            if (!MaskIsTransparent(mask, x, y)) return false;
+            if (!GetPixel1Bit(row, x)) return false;
         return true;
     };
     auto colClear = [&](int x, int y0, int y1) {
@@ -132,10 +167,12 @@ bool CropFrame(const Image* img, const Image* mask, const Rect& region, ImagePtr
                 SetFramePixelValue(piece.get(), x, y,
                                    FramePixelValue(img, region.left + x, region.top + y));
         }
-        if (mask)
+        if (mask) {
+            const uint8_t* from = DibRow(mask, region.top + y);
+            uint8_t* to = DibRow(pieceMask.get(), y);
             for (int x = 0; x < region.Width(); ++x)
-                if (MaskIsTransparent(mask, region.left + x, region.top + y))
-                    SetMaskBit(pieceMask.get(), x, y, true);
+                if (GetPixel1Bit(from, region.left + x)) to[x / 8] |= uint8_t(0x80 >> (x % 8));
+        }
     }
     outImage = std::move(piece);
     outMask = std::move(pieceMask);
@@ -147,21 +184,19 @@ bool CompareFrame(const Image* img1, const Image* mask1, const Image* img2, cons
     const int w = DibWidth(img1), h = DibHeight(img1);
     if (w != DibWidth(img2) || h != DibHeight(img2) || img1->biBitCount != img2->biBitCount)
         return false;
+    const int bits = img1->biBitCount;
     for (int y = 0; y < h; ++y) {
+        const uint8_t* row1 = DibRow(img1, y);
+        const uint8_t* row2 = DibRow(img2, y);
+        const uint8_t* m1 = mask1 ? DibRow(mask1, y) : nullptr;
+        const uint8_t* m2 = mask2 ? DibRow(mask2, y) : nullptr;
         for (int x = 0; x < w; ++x) {
-            bool t1 = MaskIsTransparent(mask1, x, y), t2 = MaskIsTransparent(mask2, x, y);
+            const bool t1 = m1 && GetPixel1Bit(m1, x), t2 = m2 && GetPixel1Bit(m2, x);
             if (t1 != t2) return false;
-            if (!t1 && FramePixelValue(img1, x, y) != FramePixelValue(img2, x, y)) return false;
+            if (!t1 && RowValue(row1, bits, x) != RowValue(row2, bits, x)) return false;
         }
     }
     return true;
-}
-
-bool CSpiltEmbededDIB::ScreenOpaque(int x, int y) const {
-    return Opaque(screenImage_, screenMask_, screenRect_, x, y);
-}
-bool CSpiltEmbededDIB::NextOpaque(int x, int y) const {
-    return Opaque(nextImage_, nextMask_, nextRect_, x, y);
 }
 
 void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, Point screenPos,
@@ -182,24 +217,30 @@ void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, 
     changed_ = {};
     if (!nextImage) return;
 
-    // Anything opaque on screen outside the next frame's rectangle can never be cleared.
+    PlacedRows screen(screenImage_, screenMask_, screenRect_);
+    PlacedRows next(nextImage_, nextMask_, nextRect_);
+    // Anything opaque on screen that the next frame leaves transparent (inside its rectangle
+    // or outside it) can never be cleared.
     const Rect onScreen = screenRect_;
-    for (int y = onScreen.top; y < onScreen.bottom && canSplit_; ++y)
+    for (int y = onScreen.top; y < onScreen.bottom && canSplit_; ++y) {
+        screen.Seek(y);
+        next.Seek(y);
         for (int x = onScreen.left; x < onScreen.right; ++x)
-            if (ScreenOpaque(x, y) && !NextOpaque(x, y)) {
+            if (screen.Opaque(x) && !next.Opaque(x)) {
                 canSplit_ = false;
                 equal_ = false;
                 break;
             }
+    }
     if (!canSplit_) return;
 
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     for (int y = nextRect_.top; y < nextRect_.bottom; ++y) {
+        screen.Seek(y);
+        next.Seek(y);
         for (int x = nextRect_.left; x < nextRect_.right; ++x) {
-            if (!NextOpaque(x, y)) continue;
-            uint32_t nv = FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top);
-            bool same = ScreenOpaque(x, y) && FramePixelValue(screenImage_, x - screenRect_.left,
-                                                              y - screenRect_.top) == nv;
+            if (!next.Opaque(x)) continue;
+            const bool same = screen.Opaque(x) && screen.Value(x) == next.Value(x);
             if (same) continue;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
@@ -210,14 +251,15 @@ void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, 
     if (minX == INT32_MAX) return;  // nothing changes: the screen already shows the next frame
     equal_ = false;
     changed_ = {minX, minY, maxX + 1, maxY + 1};
-    for (int y = changed_.top; y < changed_.bottom && !hasUnchanged_; ++y)
+    for (int y = changed_.top; y < changed_.bottom && !hasUnchanged_; ++y) {
+        screen.Seek(y);
+        next.Seek(y);
         for (int x = changed_.left; x < changed_.right; ++x)
-            if (NextOpaque(x, y) && ScreenOpaque(x, y) &&
-                FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top) ==
-                    FramePixelValue(screenImage_, x - screenRect_.left, y - screenRect_.top)) {
+            if (Unchanged(screen, next, x)) {
                 hasUnchanged_ = true;
                 break;
             }
+    }
 }
 
 bool CSpiltEmbededDIB::MakePiece(bool clearUnchanged, ImagePtr& outImage, ImagePtr& outMask,
@@ -234,12 +276,18 @@ bool CSpiltEmbededDIB::MakePiece(bool clearUnchanged, ImagePtr& outImage, ImageP
     if (clearUnchanged) {
         if (!mask) mask = CreateFrameMask(local.Width(), local.Height());
         if (!mask) return false;
-        for (int y = changed_.top; y < changed_.bottom; ++y)
+        PlacedRows screen(screenImage_, screenMask_, screenRect_);
+        PlacedRows next(nextImage_, nextMask_, nextRect_);
+        for (int y = changed_.top; y < changed_.bottom; ++y) {
+            screen.Seek(y);
+            next.Seek(y);
+            uint8_t* bits = DibRow(mask.get(), y - changed_.top);
             for (int x = changed_.left; x < changed_.right; ++x)
-                if (NextOpaque(x, y) && ScreenOpaque(x, y) &&
-                    FramePixelValue(nextImage_, x - nextRect_.left, y - nextRect_.top) ==
-                        FramePixelValue(screenImage_, x - screenRect_.left, y - screenRect_.top))
-                    SetMaskBit(mask.get(), x - changed_.left, y - changed_.top, true);
+                if (Unchanged(screen, next, x)) {
+                    const int lx = x - changed_.left;
+                    bits[lx / 8] |= uint8_t(0x80 >> (lx % 8));
+                }
+        }
     }
     outImage = std::move(img);
     outMask = std::move(mask);

@@ -66,8 +66,6 @@ public:
     bool SplitTransparency(ImagePtr& outImage, ImagePtr& outMask, Point& outPos) const;
 
 private:
-    bool ScreenOpaque(int x, int y) const;
-    bool NextOpaque(int x, int y) const;
     bool MakePiece(bool clearUnchanged, ImagePtr& outImage, ImagePtr& outMask, Point& outPos) const;
 
     const Image* screenImage_ = nullptr;
