@@ -1,5 +1,7 @@
 #include "io/image_io.h"
 
+#include <algorithm>
+
 #include "io/codecs.h"
 
 namespace animotra {
@@ -130,6 +132,16 @@ ORVRESULT LoadImageFromSource(COrvImageInfoPack* pack, ByteSource& src,
         return r;
     }
     pack->frameCount = pack->BlockCount();
+    // Formats without a canvas of their own get the extent of their images.
+    if (pack->width <= 0 || pack->height <= 0) {
+        int w = 0, h = 0;
+        for (const COrvSubImageBlock* b = pack; b; b = b->next)
+            if (const Image* img = b->GetImage()) {
+                w = std::max(w, std::max(b->left, 0) + DibWidth(img));
+                h = std::max(h, std::max(b->top, 0) + DibHeight(img));
+            }
+        pack->width = w, pack->height = h;
+    }
     return ORV_OK;
 }
 

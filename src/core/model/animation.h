@@ -21,6 +21,8 @@ class ByteSink;
 struct LoadFlags;
 class COrvImageInfoPack;
 struct CSaveExtraData;
+struct COpenFileEnv;
+class COrvImageIOProgress;
 
 class CAnimation {
 public:
@@ -84,6 +86,21 @@ public:
     bool BuildIconPack(COrvImageInfoPack& pack, const CSaveExtraData& extra, COLORREF matte) const;
     // The frame composed as the pack's picture and its placements as layers.
     bool BuildPsdLayers(COrvImageInfoPack& pack, const CAnimFrame* frame) const;
+    // Opening and importing files (io/anim_open.cpp, io/avi_reader.cpp). Loaders fill a
+    // cleared scratch animation; the caller names, spreads and moves the result.
+    bool OpenFile(const std::filesystem::path& path, CProgressCallback* progress, LoadFlags& flags,
+                  const COpenFileEnv& env);
+    bool LoadImageFile(const std::filesystem::path& path, bool layers, CProgressCallback* progress,
+                       const COpenFileEnv& env);
+    bool LoadLayersAsObjects(COrvImageInfoPack& pack);
+    bool LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress);
+    bool OpenPreviewImage(const std::filesystem::path& path);
+    // False (frames unchanged) when the full pictures would not fit the budget.
+    bool CoalesceGifFrames(uint64_t memoryBudget);
+    bool ImportFiles(const std::vector<std::filesystem::path>& names, CProgressCallback* progress,
+                     const COpenFileEnv& env);
+    bool ImportAvi(const std::filesystem::path& path, CProgressCallback* progress,
+                   const COpenFileEnv& env);
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
