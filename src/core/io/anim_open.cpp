@@ -180,6 +180,12 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
         return false;
     }
     m_nGifVersion = GifVersionOf(pack);
+    // The file's loop block: 0 plays forever, n repeats n times; without one the animation
+    // keeps its defaults.
+    if (pack.format == kFormatGIF && pack.loopCount >= 0) {
+        m_bLoopForever = pack.loopCount == 0;
+        if (pack.loopCount > 0) m_nRepeatCount = pack.loopCount;
+    }
     return true;
 }
 

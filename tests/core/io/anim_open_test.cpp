@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "io_test_util.h"
 #include "model/animation.h"
@@ -195,6 +196,27 @@ TEST(OpenFile, GifFramesBecomeFullPicturesAsPillowComposesThem) {
             EXPECT_EQ(f->GetFirstInstance()->GetObject(), anim.m_objects.GetAt(int(i)));
             EXPECT_EQ(FramePixels(f, 30, 20), pillow[i]) << "frame " << i;
         }
+    }
+    // The loop block comes along: the writer's default is forever, 3 repeats three times.
+    COrvImageInfoPack loop;
+    ASSERT_TRUE([&] {
+        loop.format = kFormatGIF;
+        loop.path = dir / "leave.gif";
+        return LoadImageA(&loop, nullptr) == ORV_OK;
+    }());
+    COrvGifExportData ex;
+    ex.loopCount = 3;
+    loop.gifExportData = &ex;
+    loop.path = dir / "thrice.gif";
+    ASSERT_EQ(SaveImage(&loop, nullptr), ORV_OK);
+    for (auto [name, forever, repeats] :
+         {std::tuple{"leave.gif", true, 1}, {"thrice.gif", false, 3}}) {
+        Env env;
+        CAnimation anim;
+        LoadFlags flags;
+        ASSERT_TRUE(anim.OpenFile(dir / name, nullptr, flags, env.Get()));
+        EXPECT_EQ(anim.m_bLoopForever, forever) << name;
+        EXPECT_EQ(anim.m_nRepeatCount, repeats) << name;
     }
     // With disposal 2 before a frame covering the canvas, that frame stands alone: its
     // transparent pixels stay transparent.
