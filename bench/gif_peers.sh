@@ -9,6 +9,12 @@
 #   ffmpeg        palettegen and paletteuse, frames and delays through the concat demuxer
 # and a table gives for every fixture the bytes, the best wall time of RUNS runs and the mean
 # PSNR of the displayed frames against the source frames, each also as a ratio to ours.
+# Reading the table:
+# - The peers write the interlaced fixture without interlacing (the PNGs carry no such flag).
+# - A file whose first frame leaves part of the canvas uncovered without a transparent index is
+#   shown by Pillow (and by ffmpeg's decoder) with the background colour there, not transparent.
+# - libimagequant's OpenMP threads wait actively by default; on a busy machine our times differ
+#   a lot with OMP_WAIT_POLICY=passive, so run it both ways when comparing speed.
 # Usage: bench/gif_peers.sh [build dir, default build] [runs, default 3]
 # ANIMOTRA_GIF_BENCH_KEEP=DIR keeps the frames and every GIF in DIR.
 set -euo pipefail

@@ -99,7 +99,17 @@ def main(work, results):
             print(fmt % (fixture, tool, b, "%.2f" % (b / ob), "%.0f" % w, "%.2f" % (w / ow),
                          "%.2f" % q, "%.3f" % (q / oq if oq else 0), frames_text))
         peers = [t for t in measured if not t.startswith("ours")]
-        lost_bytes = [t for t in peers if not (ob < measured[t][0] and oq >= measured[t][2])]
+        # Why the goal is missed against a peer: more bytes, the same bytes, or fewer bytes but a
+        # lower PSNR.
+        lost_bytes = []
+        for t in peers:
+            pb, pq = measured[t][0], measured[t][2]
+            if ob > pb:
+                lost_bytes.append(t + "(more bytes)")
+            elif ob == pb:
+                lost_bytes.append(t + "(same bytes)")
+            elif oq < pq:
+                lost_bytes.append(t + "(lower PSNR)")
         slower = [t for t in ("imagemagick", "ffmpeg") if t in measured and ow >= measured[t][1]]
         export_ms = rows[(fixture, "ours")][2] if len(rows[(fixture, "ours")]) > 2 else "?"
         summary.append((fixture, lost_bytes, slower, export_ms))
@@ -109,7 +119,7 @@ def main(work, results):
     print("frames: frames decoded / source frames; '!' marks a total display time that differs.")
     print("Goals, per fixture (bytes: fewer bytes than the peer at equal or higher PSNR):")
     for fixture, lost_bytes, slower, export_ms in summary:
-        print("  %-22s bytes %-30s speed %-28s (our export alone: %s ms)" % (
+        print("  %-22s bytes %-44s speed %-32s (our export alone: %s ms)" % (
             fixture,
             "met" if not lost_bytes else "missed vs " + ",".join(lost_bytes),
             "met" if not slower else "slower than " + ",".join(slower), export_ms))
