@@ -229,7 +229,11 @@ void CFrameObject::ComputeShadowOffset() {
     if (!m_pShadowImage) return;
     const int W = m_nWidth, H = m_nHeight;
     const int w = DibWidth(m_pShadowImage.get()), h = DibHeight(m_pShadowImage.get());
-    const int dx = m_nShadowOffsetX, dy = m_nShadowOffsetY, b = m_nShadowBlur;
+    // Offsets come from project files as any 32-bit value; no picture is wider than the largest
+    // side, so holding them to it keeps every position and bound within range.
+    const int dx = std::clamp(m_nShadowOffsetX, -kMaxImageSide, kMaxImageSide);
+    const int dy = std::clamp(m_nShadowOffsetY, -kMaxImageSide, kMaxImageSide);
+    const int b = m_nShadowBlur;
     const int cx = (W - w) / 2, cy = (H - h) / 2;
     switch (m_nShadowType) {
         case kShadowUpLeft:

@@ -38,13 +38,26 @@ int FloorMod(int a, int b) {
     return m < 0 ? m + b : m;
 }
 
+// Passes a vertex source through with its coordinates zeroed before each vertex: the ellipse
+// returns its end-of-polygon command without writing them, and the rasteriser hands them on.
+template <class VertexSource>
+struct DefinedVertices {
+    VertexSource& vs;
+    void rewind(unsigned id) { vs.rewind(id); }
+    unsigned vertex(double* x, double* y) {
+        *x = *y = 0;
+        return vs.vertex(x, y);
+    }
+};
+
 // Rasterises a vertex source into a new mask covering the shape's cells; offset receives the
 // canvas position of the mask's top-left.
 template <class VertexSource>
 ImagePtr RasterizeToMask(VertexSource& vs, int hardEdge, Point& offset) {
     agg::rasterizer_scanline_aa<> ras;
     if (hardEdge) ras.gamma(agg::gamma_threshold(0.5));
-    ras.add_path(vs);
+    DefinedVertices<VertexSource> defined{vs};
+    ras.add_path(defined);
     if (!ras.rewind_scanlines()) return nullptr;
     int minX = ras.min_x(), minY = ras.min_y(), maxX = ras.max_x(), maxY = ras.max_y();
     int64_t w = int64_t(maxX) - minX + 1, h = int64_t(maxY) - minY + 1;

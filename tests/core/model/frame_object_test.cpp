@@ -39,6 +39,31 @@ TEST(FrameObjectShadow, ImageSizesAndPositions) {
     }
 }
 
+// A damaged project can carry any 32-bit offset: the position stays in range, held to the
+// largest picture side, instead of overflowing.
+TEST(FrameObjectShadow, ExtremeOffsetsAreHeldToThePictureSideLimit) {
+    const struct {
+        int type, dx, dy, x, y;
+    } cases[] = {
+        {4, INT32_MAX, INT32_MIN, -5 + 32767, -5 - 32767},
+        {1, INT32_MAX, INT32_MIN, -5 - 32767, -5 + 32767},
+        {2, INT32_MIN, INT32_MAX, -5 - 32767, -5 - 32767},
+        {3, INT32_MIN, INT32_MAX, -5 + 32767, -5 + 32767},
+        {4, 32767, -32767, -5 + 32767, -5 - 32767},  // the limit itself is kept
+    };
+    for (const auto& c : cases) {
+        RefPtr<CFrameObject> o = ImageObject(100, 50);
+        o->m_nShadowType = c.type;
+        o->m_nShadowOffsetX = c.dx;
+        o->m_nShadowOffsetY = c.dy;
+        o->UpdateShadow();
+        ASSERT_TRUE(o->HasShadow()) << c.type;
+        EXPECT_EQ(o->m_nShadowX, c.x) << c.type;
+        EXPECT_EQ(o->m_nShadowY, c.y) << c.type;
+        EXPECT_EQ(o->m_nShadowOffsetX, c.dx) << "the stored setting is left as read";
+    }
+}
+
 TEST(FrameObjectShadow, NoShadowTypesLeaveNone) {
     for (int type : {0, 10, -1}) {
         RefPtr<CFrameObject> o = ImageObject(10, 10);

@@ -438,6 +438,37 @@ TEST(ShapeTransformAction, ComesFromTheRegisteredFactory) {
     SetTransformActionFactory(nullptr);
 }
 
+// The scaled content size each kind reports, which the transform tool and the property bars
+// read back; the scale factors multiply the geometry of every kind alike.
+TEST(ShapeSize, EveryKindScalesItsGeometry) {
+    CEllipseShape e;
+    e.m_dRadiusX = 10;
+    e.m_dRadiusY = 5;
+    CRectShape r = MakeRect(100, 50, 4);
+    CPolygonShape p;
+    const Point pts[] = {{0, 0}, {10, 0}, {0, 20}};
+    p.SetPoints(pts, 3);
+    CImageShape img;
+    img.SetSource(CreateSolidDIB(20, 10, 0, 255));
+    CPolygonShape none;
+    const struct {
+        const char* what;
+        CShape* shape;
+        DSize want;
+    } cases[] = {
+        {"ellipse", &e, {60, 2.5}},      // twice the radii
+        {"rectangle", &r, {300, 12.5}},  // the line width does not count
+        {"polygon", &p, {30, 5}},        // bounds 10 x 20
+        {"image", &img, {60, 2.5}},      // source 20 x 10
+        {"polygon without points", &none, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        c.shape->m_dScaleX = 3;
+        c.shape->m_dScaleY = 0.25;
+        EXPECT_EQ(c.shape->GetSize(), c.want) << c.what;
+    }
+}
+
 TEST(RotatedBoundingSize, QuarterTurnSwapsSides) {
     const DPoint c[4] = {{0, 0}, {10, 0}, {10, 4}, {0, 4}};
     DSize s = RotatedBoundingSize(c, 4, {5, 2}, std::acos(-1.0) / 2);
