@@ -189,7 +189,9 @@ void CTextRunArray::ToRichEdit(StyledText& edit) const {
             f.szFaceName = run.m_strFace;
             f.yHeight = run.m_nSize;
             f.yOffset = int32_t(int64_t(run.m_nOffset) * -20);
-            f.sSpacing = int16_t(run.m_nSpacing * 20);
+            // The editor's spacing is a 16-bit twip count; a wider one from a file is held to it.
+            f.sSpacing =
+                int16_t(std::clamp<int64_t>(int64_t(run.m_nSpacing) * 20, INT16_MIN, INT16_MAX));
             if (run.m_bBold) f.dwMask |= CFM_BOLD, f.dwEffects |= CFE_BOLD;
             if (run.m_bItalic) f.dwMask |= CFM_ITALIC, f.dwEffects |= CFE_ITALIC;
             if (run.m_bOutline) f.dwMask |= CFM_OUTLINE, f.dwEffects |= CFE_OUTLINE;

@@ -317,6 +317,30 @@ TEST(RichEditExchange, FormatsTravelInPointsAndBackInPixels) {
     EXPECT_EQ(back[3].Text(), u"e");
 }
 
+// Spacing read from a project can be any 32-bit value; the editor's field holds 16 bits of
+// twips, so a wider spacing reaches it at the field's limit and comes back as that many pixels.
+TEST(RichEditExchange, SpacingBeyondTheEditorFieldIsHeldToIt) {
+    const struct {
+        int32_t spacing;
+        int16_t twips;
+        int32_t back;
+    } cases[] = {
+        {1638, 32760, 1638},    {1639, 32767, 1638},        {INT32_MAX, 32767, 1638},
+        {-1639, -32768, -1638}, {INT32_MIN, -32768, -1638},
+    };
+    for (const auto& c : cases) {
+        CTextRun run = MakeRun(u"ab", true);
+        run.m_nSpacing = c.spacing;
+        StyledText edit;
+        CTextRunArray{run}.ToRichEdit(edit);
+        EXPECT_EQ(edit.paragraphs[0].chars[0].format.sSpacing, c.twips) << c.spacing;
+        CTextRunArray back;
+        back.FromRichEdit(edit);
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back[0].m_nSpacing, c.back) << c.spacing;
+    }
+}
+
 TEST(RichEditExchange, FieldsTheEditorDoesNotDeclareValidKeepTheirDefaults) {
     StyledText edit;
     CharFormat f;
