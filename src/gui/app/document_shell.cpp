@@ -10,9 +10,10 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
-#include "gui/io/file_opener.h"
+#include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "model/animation.h"
 #include "model/frame_object.h"
 #include "model/progress.h"
 #include "model/project_file.h"
@@ -38,7 +39,9 @@ void ApplyMenuState(const EditMenuItemState& state, CCmdUI& ui) {
 CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
     : m_app(app), m_frame(frame), m_progress(frame.StatusBar()) {
     m_doc = std::make_unique<CAnimotraDoc>(this);
-    m_doc->SetFileOpener(OpenAnyFile);
+    m_openUi = std::make_unique<COpenFileUi>(&frame);
+    m_openEnv.ui = m_openUi.get();
+    m_doc->SetFileOpener(MakeFileOpener(m_openEnv));
     CEditPictureView* canvas = frame.View()->EditPictureView();
     canvas->AttachDocument(m_doc.get());
     canvas->SetMarkerClock(
@@ -87,53 +90,6 @@ bool CDocumentShell::OpenDocument(const QString& path) {
     return ok;
 }
 
-namespace {
-
-// Every frame gets one placement of every object in the object list's order: its own
-// placements as they are, a hidden one at 0,0 for each object it does not show.
-void GiveEveryFrameEveryObject(CAnimation& animation) {
-    for (CAnimFrame* frame : animation.Frames()) {
-        CObjectInstanceList own;
-        own.CopyFrom(frame->m_instances);
-        frame->m_instances.ReleaseAll();
-        for (CFrameObject* object : animation.m_objects) {
-            CObjectInstance* mine = own.GetByObject(object);
-            if (!mine) {
-                mine = new CObjectInstance;
-                mine->SetObject(object);
-            }
-            frame->m_instances.AddTail(mine);
-        }
-    }
-}
-
-}  // namespace
-
-bool CDocumentShell::ImportFiles(CAnimation& scratch, const QStringList& files,
-                                 CProgressCallback* progress) {
-    for (int i = 0; i < files.size(); ++i) {
-        CAnimation one;
-        LoadFlags flags;
-        if (OpenAnyFile(one, ToPath(files[i]), nullptr, flags)) {
-            // Each file is made whole on its own, as a file opened alone would be.
-            if (!flags.loadedFromProject && !flags.psdLayersImported)
-                one.SpreadObjectsToAllFrames();
-            for (CFrameObject* object : one.m_objects) scratch.m_objects.AddTail(object);
-            scratch.AppendFrames(one);
-        } else if (i + 1 == files.size()) {
-            AppMessageBox(IDS_CANNOT_LOAD_FILE, files[i], QMessageBox::Critical, QMessageBox::Ok,
-                          &m_frame);
-        } else if (AppMessageBox(IDS_LOAD_FAILED_CONTINUE, files[i], QMessageBox::Question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 &m_frame) != QMessageBox::Yes) {
-            break;
-        }
-        if (progress) progress->Step(double(i + 1) / double(files.size()));
-    }
-    GiveEveryFrameEveryObject(scratch);
-    return scratch.GetFrameCount() > 0;
-}
-
 bool CDocumentShell::OpenFiles(const QStringList& files) {
     // The document's open road does the replacing, so a failure anywhere leaves the old
     // animation: it gets one scratch animation holding the frames of every readable file.
@@ -144,19 +100,22 @@ bool CDocumentShell::OpenFiles(const QStringList& files) {
             break;
         }
     if (anchor.isEmpty()) return false;
-    m_doc->SetFileOpener([this, &files](CAnimation& scratch, const std::filesystem::path&,
+    std::vector<std::filesystem::path> names;
+    for (const QString& f : files) names.push_back(ToPath(f));
+    m_doc->SetFileOpener([this, &names](CAnimation& scratch, const std::filesystem::path&,
                                         CProgressCallback* progress, LoadFlags& flags) {
-        const bool ok = ImportFiles(scratch, files, progress);
-        // The objects already share one order in every frame: only their names are new.
+        const bool ok = scratch.ImportFiles(names, progress, m_openEnv);
+        // Each file was named and made whole as it was imported, and every frame holds every
+        // object: the open road must neither rename nor spread again.
         flags = LoadFlags{};
-        flags.psdLayersImported = true;
+        flags.loadedFromProject = true;
         return ok;
     });
     // Each failed file was reported on the way.
     m_quiet = true;
     const bool ok = m_doc->OnOpenDocument(ToPath(anchor));
     m_quiet = false;
-    m_doc->SetFileOpener(OpenAnyFile);
+    m_doc->SetFileOpener(MakeFileOpener(m_openEnv));
     if (ok) {
         // Several files make a new animation: it is saved under a name of the user's choice,
         // in the first file's folder by default.

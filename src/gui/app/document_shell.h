@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/io/open_file_ui.h"
 #include "gui/platform/command_router.h"
 #include "gui/platform/progress_status_bar.h"
 #include "model/animotra_doc.h"
@@ -63,19 +64,22 @@ public:
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
 
+    // The PSD question and the import messages of every opening road.
+    COpenFileUi& OpenFileUi() { return *m_openUi; }
+
     // The placement the properties bar was last given (that bar comes with its own page).
     CObjectInstance* CurrentObject() const { return m_currentObject.get(); }
 
 private:
     void BuildCommands();
-    // Loads the files one after the other into the scratch, asking whether to go on after a
-    // file that fails; true when some frame came of them.
-    bool ImportFiles(CAnimation& scratch, const QStringList& files, CProgressCallback* progress);
-
     CAnimotraApp& m_app;
     CMainFrame& m_frame;
     CStatusBarProgress m_progress;
     std::unique_ptr<CAnimotraDoc> m_doc;
+    std::unique_ptr<COpenFileUi> m_openUi;
+    // What every opening road takes from outside: the application's settings and name
+    // counters, this window's questions and messages.
+    COpenFileEnv m_openEnv;
     RefPtr<CObjectInstance> m_currentObject;
     bool m_promptCancelled = false;
     std::filesystem::path m_lastSaveName;

@@ -23,6 +23,7 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "io/image_io.h"
 #include "model/frame_object.h"
 #include "model/settings.h"
 #include "raster/raster_util.h"
@@ -147,6 +148,52 @@ TEST_F(DocShell, OpensAProjectOrAGifNamedOnTheCommandLine) {
         Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(2));
         EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(0, 0, 255));
         app.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// A block of one palette colour at left, top, kept on screen by the next frame (disposal 1).
+void SetSolidBlock(COrvSubImageBlock* b, int left, int top, int side, RGBQUAD colour) {
+    b->left = left, b->top = top;
+    b->graphicCtrlFlags = 1 << 2;
+    b->delay = 10;
+    b->image = DibCreate(side, side, 8, 2);
+    DibPalette(b->image.get())[0] = colour;
+    for (int y = 0; y < side; ++y) std::fill_n(DibRow(b->image.get(), y), side, uint8_t(0));
+}
+
+TEST_F(DocShell, AnOptimisedGifOpensWithEveryFrameAFullPicture) {
+    // The way optimised GIFs are written: a full first frame, then only the pieces that change.
+    const QString pieces = dir.filePath("pieces.gif");
+    {
+        COrvImageInfoPack pack;
+        COrvGifExportData ex;
+        pack.format = kFormatGIF;
+        pack.width = pack.height = 24;
+        pack.gifExportData = &ex;
+        pack.path = pieces.toStdString();
+        SetSolidBlock(&pack, 0, 0, 24, {0, 0, 255, 0});
+        SetSolidBlock(pack.AppendBlock(std::make_unique<COrvSubImageBlock>()), 4, 4, 6,
+                      {255, 0, 0, 0});
+        SetSolidBlock(pack.AppendBlock(std::make_unique<COrvSubImageBlock>()), 16, 16, 4,
+                      {0, 255, 0, 0});
+        ASSERT_EQ(SaveImage(&pack, nullptr), ORV_OK);
+    }
+    Start({pieces});
+    ASSERT_EQ(Doc().GetFrameCount(), 3);
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+    struct Seen {
+        int frame, x, y;
+        COLORREF colour;
+    } seen[] = {
+        {0, 1, 1, RGB(255, 0, 0)}, {0, 6, 6, RGB(255, 0, 0)},   {1, 1, 1, RGB(255, 0, 0)},
+        {1, 6, 6, RGB(0, 0, 255)}, {1, 22, 22, RGB(255, 0, 0)}, {2, 1, 1, RGB(255, 0, 0)},
+        {2, 6, 6, RGB(0, 0, 255)}, {2, 17, 17, RGB(0, 255, 0)}, {2, 22, 2, RGB(255, 0, 0)},
+    };
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(testing::Message() << "frame " << s.frame << " at " << s.x << "," << s.y);
+        Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(s.frame));
+        EXPECT_EQ(PixelAt(Composed().get(), s.x, s.y), s.colour);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
@@ -376,7 +423,7 @@ TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
     frame->DropUrls(
         {QUrl::fromLocalFile(gif), QUrl::fromLocalFile(none), QUrl::fromLocalFile(second)});
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], FormatMessage(IDS_LOAD_FAILED_CONTINUE, none));
+    EXPECT_EQ(messages[1], FormatMessage(IDS_LOAD_FAILED_CONTINUE, QFileInfo(none).fileName()));
     EXPECT_EQ(Doc().GetFrameCount(), 3);
 
     goOn = QMessageBox::Yes;
