@@ -15,6 +15,7 @@
 #include "gui/platform/string_table.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
+#include "model/message_text.h"
 #include "model/progress.h"
 #include "model/project_file.h"
 
@@ -102,8 +103,12 @@ bool CDocumentShell::OpenFiles(const QStringList& files) {
     if (anchor.isEmpty()) return false;
     std::vector<std::filesystem::path> names;
     for (const QString& f : files) names.push_back(ToPath(f));
-    m_doc->SetFileOpener([this, &names](CAnimation& scratch, const std::filesystem::path&,
+    m_doc->SetFileOpener([this, &names](CAnimation& scratch, const std::filesystem::path& first,
                                         CProgressCallback* progress, LoadFlags& flags) {
+        // The bar counts files: the import moves it once after each.
+        if (progress)
+            progress->Begin(MessageText(IDS_LOADING_FILE) + first.filename().string(),
+                            int(names.size()), 0);
         const bool ok = scratch.ImportFiles(names, progress, m_openEnv);
         // Each file was named and made whole as it was imported, and every frame holds every
         // object: the open road must neither rename nor spread again.

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "io/image_io.h"
@@ -242,6 +246,98 @@ TEST_F(DocShell, TheEditMenuFollowsTheDocumentsUndoHistory) {
     frame->View()->Tabs()->setCurrentIndex(2);
     frame->Router().UpdateAll();
     EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(DocShell, APsdWithLayersAsksHowToImportItAndKeepsTheAnswer) {
+    const QString psd = dir.filePath("layers.psd");
+    {
+        COrvImageInfoPack pack;
+        pack.format = kFormatPSD;
+        pack.path = psd.toStdString();
+        pack.image = DibCreate(20, 12, 24, 0);
+        for (int i = 0; i < 2; ++i) {
+            auto b = std::make_unique<COrvPsdSubImgBlock>();
+            b->image = CreateSolidDIB(6, 5, RGB(200, 40 * i, 0), 255);
+            b->name = "L" + std::to_string(i);
+            b->left = 3 + 8 * i, b->top = 2;
+            pack.AppendBlock(std::move(b));
+        }
+        ASSERT_EQ(SaveImage(&pack, nullptr), ORV_OK);
+    }
+    Start();  // loads the settings, so they are set after it
+    AppSettings().ShowPSDOpenFashionTip = 1;
+    AppSettings().PSDOpenFashion = 1;
+    int asked = 0, incoming = -1;
+    bool incomingShow = false;
+    shell->OpenFileUi().askPsd = [&](int& fashion, bool& showNextTime) {
+        ++asked;
+        incoming = fashion;
+        incomingShow = showNextTime;
+        fashion = 0;  // the layers as objects, and no more questions
+        showNextTime = false;
+    };
+    ASSERT_TRUE(app->OpenDocumentFile(psd));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(incoming, 1);
+    EXPECT_TRUE(incomingShow);
+    EXPECT_EQ(AppSettings().PSDOpenFashion, 0);
+    EXPECT_EQ(AppSettings().ShowPSDOpenFashionTip, 0);
+    ASSERT_EQ(Doc().GetFrameCount(), 1);
+    EXPECT_EQ(Doc().m_objects.GetCount(), 2);  // the two layers, no flattened picture besides
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+
+    // The stored answer holds without asking again; the other choice gives one picture.
+    ASSERT_TRUE(app->OpenDocumentFile(psd));
+    EXPECT_EQ(Doc().m_objects.GetCount(), 2);
+    AppSettings().PSDOpenFashion = 1;
+    ASSERT_TRUE(app->OpenDocumentFile(psd));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(Doc().GetFrameCount(), 1);
+    EXPECT_EQ(Doc().m_objects.GetCount(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST(PsdImportDialog, OkStoresBothAnswersAndClosingOtherwiseLeavesThem) {
+    test::App();
+    int fashion = 1;
+    bool showNextTime = true;
+    {
+        CPsdImportDialog dialog(fashion, showNextTime);
+        const auto radios = dialog.findChildren<QRadioButton*>();
+        ASSERT_EQ(radios.size(), 2);
+        EXPECT_FALSE(radios[0]->isChecked());
+        EXPECT_TRUE(radios[1]->isChecked());
+        radios[0]->setChecked(true);
+        dialog.reject();
+    }
+    EXPECT_EQ(fashion, 1);
+    EXPECT_TRUE(showNextTime);
+    CPsdImportDialog dialog(fashion, showNextTime);
+    auto* again = dialog.findChild<QCheckBox*>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isChecked());
+    dialog.findChildren<QRadioButton*>()[0]->setChecked(true);
+    again->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(fashion, 0);
+    EXPECT_FALSE(showNextTime);
+}
+
+TEST_F(DocShell, AnAviOpensWithOneFrameForEachVideoFrame) {
+    // Open AVI hands its file to the same open road as Open.
+    const QString avi = dir.filePath("clip.avi");
+    ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                                    "testsrc=size=16x8:rate=25", "-frames:v", "5",
+                                                    "-c:v", "rawvideo", "-pix_fmt", "bgr24", avi}),
+              0);
+    Start({avi});
+    ASSERT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(Doc().m_nWidth, 16);
+    EXPECT_EQ(Doc().m_nHeight, 8);
+    for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->m_nDelay, 4);  // 25 frames a second
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+    EXPECT_EQ(frame->windowTitle(), "clip.avi - Orvanta Animotra");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST_F(DocShell, ASaveProposesAProjectNameAndRecordsIt) {
