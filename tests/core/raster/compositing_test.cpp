@@ -7,29 +7,16 @@
 #include <random>
 #include <vector>
 
+#include "pixel_helpers.h"
 #include "raster/dib.h"
 
 namespace animotra {
 namespace {
 
-// Pixels as B,G,R,A in the low-to-high bytes.
-constexpr uint32_t Px(int b, int g, int r, int a) {
-    return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
-}
-uint32_t Get(const Image* img, int x, int y) {
-    uint32_t v;
-    std::memcpy(&v, DibPixel32(img, x, y), 4);
-    return v;
-}
-void Set(Image* img, int x, int y, uint32_t v) {
-    std::memcpy(DibPixel32(img, x, y), &v, 4);
-}
-ImagePtr Solid(int w, int h, uint32_t v) {
-    ImagePtr img = DibCreate(w, h, 32, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Set(img.get(), x, y, v);
-    return img;
-}
+using test::Get;
+using test::Px;
+using test::Set;
+using test::Solid;
 // Every pixel tells where it came from: blue = x, green = y, opaque.
 ImagePtr Coordinates(int w, int h) {
     ImagePtr img = DibCreate(w, h, 32, 0);
