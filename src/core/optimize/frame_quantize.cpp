@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cstring>
 
 #include "model/message_text.h"
 #include "model/progress.h"
+#include "optimize/frame_pieces.h"
 #include "optimize/optimize_messages.h"
 #include "optimize/optimize_view_logic.h"
 #include "optimize/optimized_frame_list.h"
@@ -21,6 +23,38 @@ int COptimizedFrame::Dither(COrvQColorQuantizer& quantizer, int method, int amou
     image = std::move(out);
     return 1;
 }
+
+namespace {
+
+// Where a frame shows the same colour as the frame before it at the same place, it takes that
+// frame's palette index too. Error diffusion otherwise lays a slightly different pattern over
+// every frame, so areas that did not change would differ after dithering and the disposal
+// choice would have to write them again.
+void KeepUnchangedIndices(COptimizedFrame& cur, const Image* curSource, const COptimizedFrame& prev,
+                          const Image* prevSource) {
+    const Rect cr{cur.left, cur.top, cur.left + DibWidth(curSource),
+                  cur.top + DibHeight(curSource)};
+    const Rect pr{prev.left, prev.top, prev.left + DibWidth(prevSource),
+                  prev.top + DibHeight(prevSource)};
+    const Rect both = IntersectRects(cr, pr);
+    if (both.IsEmpty() || cur.image->biBitCount != 8 || prev.image->biBitCount != 8) return;
+    for (int y = both.top; y < both.bottom; ++y) {
+        const int cy = y - cur.top, py = y - prev.top;
+        const uint8_t* cs = DibRow(curSource, cy);
+        const uint8_t* ps = DibRow(prevSource, py);
+        uint8_t* ci = DibRow(cur.image.get(), cy);
+        const uint8_t* pi = DibRow(prev.image.get(), py);
+        for (int x = both.left; x < both.right; ++x) {
+            const int cx = x - cur.left, px = x - prev.left;
+            if (MaskIsTransparent(cur.mask.get(), cx, cy) ||
+                MaskIsTransparent(prev.mask.get(), px, py))
+                continue;
+            if (std::memcmp(cs + size_t(cx) * 3, ps + size_t(px) * 3, 3) == 0) ci[cx] = pi[px];
+        }
+    }
+}
+
+}  // namespace
 
 int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAmount,
                                   CProgressCallback* progress) {
@@ -43,8 +77,16 @@ int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAm
 
     if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
     int result = 1;
+    const bool diffusing = ditherMethod >= 0 && ditherMethod <= 4 && ditherAmount > 0 && n > 1;
+    ImagePtr prevSource;
     for (int i = 0; i < n && result; ++i) {
-        result = entries[size_t(i)].Dither(quantizer, ditherMethod, ditherAmount, inner);
+        COptimizedFrame& entry = entries[size_t(i)];
+        ImagePtr source = diffusing ? DibCopy(entry.image.get()) : nullptr;
+        result = entry.Dither(quantizer, ditherMethod, ditherAmount, inner);
+        if (result && source && prevSource && source->biBitCount == 24 &&
+            prevSource->biBitCount == 24)
+            KeepUnchangedIndices(entry, source.get(), entries[size_t(i - 1)], prevSource.get());
+        prevSource = std::move(source);
         if (progress) progress->SetPos((i + 1) * 100 / n);
     }
     if (progress) progress->End();

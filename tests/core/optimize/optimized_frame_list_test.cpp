@@ -192,3 +192,43 @@ TEST(GifExport, FailedCompositionFailsTheBuildAndStillFramesCarryNoTransparentIn
 
 }  // namespace
 }  // namespace animotra
+
+namespace animotra {
+namespace {
+
+TEST(OptimizedFrameList, DitheringKeepsTheIndicesOfUnchangedPixels) {
+    // A photo-like background of far more colours than the palette, with a square moving over it:
+    // outside the square's two places every frame shows the same colours, so it must come out
+    // with the same palette indices, or the pieces written for later frames grow.
+    Anim t(64, 48);
+    ImagePtr bg = DibCreate(64, 48, 32, 0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = DibPixel32(bg.get(), x, y);
+            p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 5), p[2] = uint8_t((x * y) & 255), p[3] = 255;
+        }
+    t.Object(std::move(bg));
+    t.Object(Colours(8, 8, 2));
+    t.Frame(10, {{true, 0, 0}, {true, 4, 4}});
+    t.Frame(10, {{true, 0, 0}, {true, 40, 30}});
+    t.a.m_nColorCount = 32;
+    COptimizedFrameList list = Reduced(t.a);
+    ASSERT_EQ(list.entries.size(), 2u);
+    const Image* a = list.entries[0].image.get();
+    const Image* b = list.entries[1].image.get();
+    int same = 0, compared = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inSquare =
+                (x >= 4 && x < 12 && y >= 4 && y < 12) || (x >= 40 && x < 48 && y >= 30 && y < 38);
+            if (inSquare) continue;
+            ++compared;
+            same += DibRow(a, y)[x] == DibRow(b, y)[x];
+        }
+    EXPECT_EQ(same, compared);
+    // The change itself is still there.
+    EXPECT_NE(DibRow(a, 5)[5], DibRow(b, 5)[5]);
+}
+
+}  // namespace
+}  // namespace animotra
