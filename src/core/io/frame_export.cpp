@@ -87,30 +87,10 @@ bool CAnimFrame::RenderPalettized(int width, int height, COLORREF matte, COLORRE
     mask.reset();
     ImagePtr rgb;
     if (!RenderToRgbAndMask(width, height, matte, key, rgb, mask, progress)) return false;
-    // Indices follow the colours' first appearance, counting stops at the 257th.
-    CColorIndexMap map;
-    bool few = true;
-    for (int y = 0; y < height && few; ++y) {
-        const uint8_t* p = DibRow(rgb.get(), y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const uint32_t c = ColorKey(p[2], p[1], p[0]);
-            if (map.count(c)) continue;
-            if (map.size() == 256) {
-                few = false;
-                break;
-            }
-            map.emplace(c, uint8_t(map.size()));
-        }
-    }
-    if (few) {
-        image = Convert24BitsDIBToLowerBitsDIB(rgb.get(), map);
-        if (!image) {
-            mask.reset();
-            return false;
-        }
-    } else {
-        image = std::move(rgb);
-    }
+    // Up to 256 colours become a palette picture indexed in order of first appearance; more
+    // stay 24-bit for the caller to reduce.
+    image = DibReduceToPalette(rgb.get());
+    if (!image) image = std::move(rgb);
     return true;
 }
 

@@ -253,14 +253,10 @@ bool CFrameDiffOptimizer::TryRestoreToBackground(COptimizedFrameList& list, COpt
     return OfferSplit(list, split, n, true);
 }
 
-void CFrameDiffOptimizer::ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame&) {
+void CFrameDiffOptimizer::ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame& n) {
+    // C's full picture stays on screen under the next frame: restoring to previous brings it back.
     base.Assign(std::move(c.image), std::move(c.mask), c.left, c.top);
-    c.image = std::move(current.image);
-    c.mask = std::move(current.mask);
-    c.left = current.left;
-    c.top = current.top;
-    current = std::move(candidate);
-    candidate = {};
+    ApplyRestoreToPrevious(c, n);
 }
 
 void CFrameDiffOptimizer::ApplyRestoreToPrevious(COptimizedFrame& c, COptimizedFrame&) {
