@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "io/byte_stream.h"
-#include "io/image_io.h"
+#include "base/byte_stream.h"
+#include "imageio/image_io.h"
 #include "raster/dib.h"
 
 namespace animotra {

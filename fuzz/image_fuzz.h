@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "io/byte_stream.h"
-#include "io/image_io.h"
+#include "base/byte_stream.h"
+#include "imageio/image_io.h"
 
 namespace animotra::fuzz {
 

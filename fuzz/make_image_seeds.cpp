@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "io/codec_util.h"
-#include "io/image_io.h"
+#include "imageio/codec_util.h"
+#include "imageio/image_io.h"
 
 using namespace animotra;
 

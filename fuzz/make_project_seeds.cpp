@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
 #include "model/project_file.h"

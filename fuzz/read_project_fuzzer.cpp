@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/animation.h"
 #include "model/project_file.h"
 

@@ -1,5 +1,5 @@
 #include "image_fuzz.h"
-#include "io/codecs.h"
+#include "imageio/codecs.h"
 
 // The merged picture, the layers, and the layer count the open dialog asks for first.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/optimize/gif_fixtures.h"
-#include "io/image_io.h"
+#include "imageio/image_io.h"
 #include "model/anim_frame.h"
 #include "model/animation.h"
 #include "optimize/gif_export.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/cpu_flags.h"
+#include "base/progress.h"
+#include "base/settings.h"
 #include "model/frame_object.h"
-#include "model/progress.h"
-#include "model/settings.h"
 #include "raster/compositing.h"
-#include "raster/cpu_flags.h"
 #include "raster/painting.h"
 
 namespace animotra {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "raster/dib.h"
 
 namespace animotra {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <memory>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
+#include "base/message_text.h"
+#include "base/progress.h"
+#include "base/resource_ids.h"
 #include "model/animation.h"
-#include "model/doc_windows.h"
 #include "model/frame_object.h"
-#include "model/message_text.h"
 #include "model/planar_bitmap.h"
-#include "model/progress.h"
 #include "model/shape.h"
 #include "model/text_shape.h"
 #include "raster/dib_convert.h"
@@ -140,7 +140,7 @@ bool CAnimation::WriteProject(ByteSink& sink, CProgressCallback* progress) const
         }
     }
 
-    ProgressScope bar(progress, IDS_SAVING);
+    ProgressScope bar(progress, IDS_SAVING_PROJECT);
     uint32_t k = 0;
     for (const CFrameObject* object : m_objects) {
         const uint64_t offset = out.Tell();

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/ref_object.h"
 #include "raster/dib.h"
 #include "raster/geometry.h"

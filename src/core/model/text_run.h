@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/styled_text.h"
 
 namespace animotra {

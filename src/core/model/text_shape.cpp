@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/settings.h"
+#include "base/settings.h"
 #include "raster/blur.h"
 #include "raster/compositing.h"
 #include "raster/dib_trim.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/message_text.h"
-#include "model/progress.h"
+#include "base/message_text.h"
+#include "base/progress.h"
 #include "optimize/frame_pieces.h"
 #include "optimize/optimize_messages.h"
 #include "optimize/optimize_view_logic.h"

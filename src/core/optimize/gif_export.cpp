@@ -1,10 +1,10 @@
 #include "optimize/gif_export.h"
 
-#include "io/image_io.h"
+#include "base/message_text.h"
+#include "base/progress.h"
+#include "imageio/image_io.h"
 #include "model/anim_frame.h"
 #include "model/animation.h"
-#include "model/message_text.h"
-#include "model/progress.h"
 #include "optimize/optimize_messages.h"
 #include "optimize/optimize_view_logic.h"
 #include "optimize/optimized_frame_list.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "io/gif_lzw.h"
-#include "io/image_io.h"
+#include "base/progress.h"
+#include "imageio/gif_lzw.h"
+#include "imageio/image_io.h"
 #include "model/anim_frame.h"
 #include "model/animation.h"
-#include "model/progress.h"
 #include "optimize/frame_pieces.h"
 #include "raster/dib_trim.h"
 

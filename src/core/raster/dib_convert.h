@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib.h"
 
 namespace animotra {

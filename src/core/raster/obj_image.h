@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib.h"
 
 namespace animotra {

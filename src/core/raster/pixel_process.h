@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib.h"
 #include "raster/geometry.h"
 #include "raster/obj_image.h"

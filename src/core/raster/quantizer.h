@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib.h"
 
 namespace animotra {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib.h"
 #include "raster/geometry.h"
 

@@ -1,6 +1,6 @@
 #include "undo/undo_manager.h"
 
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra {
 

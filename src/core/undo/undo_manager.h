@@ -7,13 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "base/resource_ids.h"
 #include "undo/undo_action.h"
 
 namespace animotra {
-
-// Edit-menu command ids, kept as the framework's values.
-constexpr int ID_EDIT_UNDO = 57643;
-constexpr int ID_EDIT_REDO = 57644;
 
 class CUndoManager {
 public:

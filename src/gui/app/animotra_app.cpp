@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "actions/transform_actions.h"
+#include "base/message_text.h"
+#include "base/settings.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
 #include "gui/app/document_shell.h"
@@ -20,10 +23,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
-#include "model/message_text.h"
 #include "model/name_counters.h"
-#include "model/settings.h"
-#include "undo/transform_actions.h"
 
 // The resources live in a static library, whose registration the linker would drop unasked.
 static void InitResources() {
@@ -114,7 +114,7 @@ void CAnimotraApp::OnFileNew() {
 bool CAnimotraApp::OpenDocumentFile(const QString& path) {
     if (saveModified && !saveModified()) return false;
     if (!openDocument) {
-        AppMessageBox(IDS_CANNOT_LOAD_FILE, QFileInfo(path).fileName(), QMessageBox::Critical);
+        AppMessageBox(IDS_CANNOT_OPEN_FILE, QFileInfo(path).fileName(), QMessageBox::Critical);
         return false;
     }
     if (!openDocument(path)) return false;

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "base/message_text.h"
+#include "base/progress.h"
+#include "document/doc_open.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
@@ -15,8 +18,6 @@
 #include "gui/platform/string_table.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
-#include "model/message_text.h"
-#include "model/progress.h"
 #include "model/project_file.h"
 
 namespace animotra::gui {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 
+#include "document/animotra_doc.h"
+#include "document/doc_windows.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/platform/command_router.h"
 #include "gui/platform/progress_status_bar.h"
-#include "model/animotra_doc.h"
-#include "model/doc_windows.h"
 
 namespace animotra::gui {
 

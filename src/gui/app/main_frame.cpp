@@ -95,7 +95,7 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     Add(file, ID_FILE_SAVE, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Add(file, ID_FILE_SAVE_AS, tr("Save &As..."));
-    Add(file, ID_FILE_SAVE_AS_GIF, tr("Save as &GIF..."));
+    Add(file, ID_SAVE_AS_GIF, tr("Save as &GIF..."));
     file->addSeparator();
     Add(file, ID_PREVIEW_GIF_BROWSER, tr("Preview as GIF in &Browser"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
@@ -187,7 +187,7 @@ void CMainFrame::BuildToolBar() {
         {ID_FILE_OPEN, QT_TR_NOOP("Open"), QStyle::SP_DialogOpenButton},
         {ID_FILE_OPEN_AVI, QT_TR_NOOP("Open AVI"), QStyle::SP_MediaPlay},
         {ID_FILE_SAVE, QT_TR_NOOP("Save"), QStyle::SP_DialogSaveButton},
-        {ID_FILE_SAVE_AS_GIF, QT_TR_NOOP("Save as GIF"), none},
+        {ID_SAVE_AS_GIF, QT_TR_NOOP("Save as GIF"), none},
         {ID_FILE_PRINT, QT_TR_NOOP("Print"), none},
         {ID_EDIT_UNDO, QT_TR_NOOP("Undo"), QStyle::SP_ArrowBack},
         {ID_EDIT_REDO, QT_TR_NOOP("Redo"), QStyle::SP_ArrowForward},

@@ -2,7 +2,7 @@
 
 #include <QMovie>
 
-#include "io/image_io.h"
+#include "imageio/image_io.h"
 #include "model/animation.h"
 #include "optimize/gif_export.h"
 #include "raster/raster_util.h"

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "base/settings.h"
 #include "gui/canvas/zoom.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
-#include "model/settings.h"
 #include "raster/compositing.h"
 #include "raster/selection.h"
 

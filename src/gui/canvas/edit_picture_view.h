@@ -6,9 +6,9 @@
 #include <QBasicTimer>
 #include <functional>
 
+#include "document/animotra_doc.h"
 #include "gui/canvas/original_view.h"
 #include "gui/platform/command_router.h"
-#include "model/animotra_doc.h"
 #include "raster/dib.h"
 
 namespace animotra::gui {

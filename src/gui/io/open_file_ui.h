@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "io/anim_open.h"
+#include "files/anim_open.h"
 
 class QCheckBox;
 class QRadioButton;

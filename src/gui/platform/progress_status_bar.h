@@ -4,7 +4,7 @@
 
 #include <QStatusBar>
 
-#include "model/progress.h"
+#include "base/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra::gui {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "base/progress.h"
 #include "model/name_counters.h"
-#include "model/progress.h"
 #include "model_fixtures.h"
 #include "raster/compositing.h"
 #include "raster/painting.h"

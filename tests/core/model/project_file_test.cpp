@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "io/byte_stream.h"
-#include "model/animotra_doc.h"
+#include "base/byte_stream.h"
+#include "document/animotra_doc.h"
 #include "model/text_shape.h"
 #include "model_fixtures.h"
 

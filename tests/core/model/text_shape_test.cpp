@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../text/fake_font.h"
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra {
 namespace {

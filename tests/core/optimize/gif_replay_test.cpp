@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gif_fixtures.h"
-#include "io/image_io.h"
+#include "imageio/image_io.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
 #include "optimize/frame_pieces.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../model/model_fixtures.h"
-#include "io/image_io.h"
+#include "imageio/image_io.h"
 #include "model/animation.h"
 #include "optimize/frame_pieces.h"
 #include "optimize/gif_export.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "io/gif_lzw.h"
+#include "imageio/gif_lzw.h"
 #include "raster/dib.h"
 
 namespace animotra {

@@ -84,7 +84,7 @@ TEST(GetModuleDirectory, IsTheFolderOfTheTestProgram) {
     std::string dir = GetModuleDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_NE(dir.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "animotra_core_tests"));
+    EXPECT_EQ(dir, std::filesystem::canonical("/proc/self/exe").parent_path().string());
 }
 
 TEST(SwapBytes16, ExchangesTheBytes) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "../gui_test_app.h"
+#include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/main_frame.h"
@@ -27,9 +28,8 @@
 #include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
-#include "io/image_io.h"
+#include "imageio/image_io.h"
 #include "model/frame_object.h"
-#include "model/settings.h"
 #include "raster/raster_util.h"
 #include "raster/selection.h"
 
@@ -519,7 +519,7 @@ TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
     frame->DropUrls(
         {QUrl::fromLocalFile(gif), QUrl::fromLocalFile(none), QUrl::fromLocalFile(second)});
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], FormatMessage(IDS_LOAD_FAILED_CONTINUE, QFileInfo(none).fileName()));
+    EXPECT_EQ(messages[1], FormatMessage(IDS_IMPORT_FAILED_GO_ON, QFileInfo(none).fileName()));
     EXPECT_EQ(Doc().GetFrameCount(), 3);
 
     goOn = QMessageBox::Yes;

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "../gui_test_app.h"
+#include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/document_shell.h"
@@ -19,7 +20,6 @@
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "model/frame_object.h"
-#include "model/settings.h"
 
 namespace animotra::gui {
 namespace {

@@ -16,13 +16,13 @@
 #include <QUrl>
 
 #include "../gui_test_app.h"
+#include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/main_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
-#include "model/settings.h"
 #include "undo/undo_manager.h"
 
 namespace animotra::gui {

@@ -22,7 +22,7 @@ TEST(StringTable, MessageBoxesGoThroughTheHandler) {
         seen = text;
         return QMessageBox::Yes;
     });
-    EXPECT_EQ(AppMessageBox(IDS_CANNOT_LOAD_FILE, "walk.gif", QMessageBox::Critical),
+    EXPECT_EQ(AppMessageBox(IDS_CANNOT_OPEN_FILE, "walk.gif", QMessageBox::Critical),
               QMessageBox::Yes);
     EXPECT_EQ(seen, "Cannot open the file walk.gif.");
     SetMessageBoxHandler(nullptr);

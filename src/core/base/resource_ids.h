@@ -1,0 +1,135 @@
+// The program's one table of resource ids: the messages of the string table and the commands of
+// the menus, toolbars and accelerators. The core and the windows both name an id from here, so
+// one number has one name. The values are the ones the resources were built with; message boxes,
+// update handlers and routing go by them.
+#pragma once
+
+namespace animotra {
+
+// Messages of the string table.
+constexpr int IDS_INITIALISING = 130;
+constexpr int IDS_ADD_SYMBOL = 132;
+constexpr int IDS_ICO_TOO_LARGE = 134;
+constexpr int IDS_CUR_TOO_LARGE = 135;
+constexpr int IDS_ANI_TOO_LARGE = 136;
+constexpr int IDS_COMPUTING_FILE_SIZE = 141;
+constexpr int IDS_APP_TITLE = 57344;  // "Orvanta Animotra"
+constexpr int IDS_SAVE_AS_TITLE = 61441;
+constexpr int IDS_SAVE_COPY_AS_TITLE = 61444;
+constexpr int IDS_OUT_OF_MEMORY = 61445;
+constexpr int IDS_CANNOT_CREATE_FILE = 61448;
+constexpr int IDS_LOADING_FILE = 61451;
+constexpr int IDS_CANNOT_OPEN_FILE = 61453;
+constexpr int IDS_IMPORT_FAILED_GO_ON = 61454;
+constexpr int IDS_WRITING_FILE = 61460;
+constexpr int IDS_SAVE_FAILED = 61461;
+constexpr int IDS_ERROR = 61462;
+constexpr int IDS_NO_AUDIO_STREAM = 61463;
+constexpr int IDS_DISPOSALING_FRAMES = 61516;
+constexpr int IDS_CONVERTING_TO_GIF = 61517;
+constexpr int IDS_SAVING_PROJECT = 61518;
+constexpr int IDS_COLLECTING_PALETTE = 61521;
+constexpr int IDS_COMPARING_FRAMES = 61522;
+constexpr int IDS_SELECT_ALL = 61564;
+constexpr int IDS_INVERT_SELECTION = 61566;
+constexpr int IDS_CLICK_OBJECT_FIRST = 61567;
+constexpr int IDS_OBJECT_MUST_EXIST = 61568;
+constexpr int IDS_NEW_OBJECT = 61569;
+constexpr int IDS_DUPLICATE = 61570;
+constexpr int IDS_DELETE = 61571;
+constexpr int IDS_TRIM = 61572;
+constexpr int IDS_MERGE_OBJECTS = 61573;
+constexpr int IDS_ONE_OBJECT_FRAME = 61574;
+constexpr int IDS_PROPERTIES = 61575;
+constexpr int IDS_ADD_TEXT = 61576;
+constexpr int IDS_BUILDING_FRAMES = 61580;
+constexpr int IDS_ASK_TO_SAVE = 61700;
+constexpr int IDS_ALL_FILES_FAILED = 61701;
+
+// Commands.
+// File
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_MRU_FILE1 = 57616;  // four entries: 57616..57619
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_FILE_OPEN_AVI = 32776;
+constexpr int ID_SAVE_AS_GIF = 32793;
+constexpr int ID_SAVE_AS_PSD = 32794;
+constexpr int ID_SAVE_AS_AVI = 32795;
+constexpr int ID_SAVE_AS_ANI = 32796;
+constexpr int ID_SAVE_AS_CUR = 32797;
+constexpr int ID_SAVE_AS_ICO = 32798;
+constexpr int ID_SAVE_AS_SWF = 32866;
+constexpr int ID_PREVIEW_GIF_BROWSER = 32861;
+constexpr int ID_PREVIEW_SWF_BROWSER = 32867;
+
+// Edit
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
+constexpr int ID_EDIT_CLEAR = 57632;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_SELECT_ALL = 57642;
+constexpr int ID_EDIT_SELECT_NONE = 32773;
+constexpr int ID_EDIT_INVERT_SELECTION = 32895;
+constexpr int ID_EDIT_COPY_MERGED = 32943;
+constexpr int ID_PREFERENCES = 32865;
+
+// Objects and images
+constexpr int ID_OBJECT_PROPERTIES = 32945;
+constexpr int ID_ADD_BANNER_TEXT = 32872;
+constexpr int ID_SPLIT_SELECTION = 33026;
+constexpr int ID_RESIZE_ANIMATION = 32810;
+constexpr int ID_IMAGE_RGB = 32824;
+constexpr int ID_IMAGE_HUE_SATURATION = 32825;
+constexpr int ID_IMAGE_GAUSSIAN_BLUR = 32827;
+constexpr int ID_IMAGE_SHARPEN = 32828;
+constexpr int ID_IMAGE_EMBOSS = 32829;
+constexpr int ID_FRAME_PROPERTIES = 32862;
+
+// View
+constexpr int ID_VIEW_OBJECTS_PANEL = 32924;
+constexpr int ID_VIEW_OBJECT_PROPERTIES = 33018;
+constexpr int ID_VIEW_PAINT_TOOLBAR = 32923;
+constexpr int ID_VIEW_PAINT_OPTIONS = 33013;
+constexpr int ID_VIEW_FRAMES_TOOLBAR = 33014;
+constexpr int ID_VIEW_OBJECTS_TOOLBAR = 33016;
+constexpr int ID_VIEW_FRAMES_LIST = 32926;
+constexpr int ID_VIEW_ANIMATION_PAGE = 33011;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+constexpr int ID_SAMPLE_STROKE_COLOR = 32893;
+constexpr int ID_SAMPLE_FILL_COLOR = 1200;
+
+// Zoom of the page on show: 2x..8x, 1/2..1/8, actual size.
+constexpr int ID_ZOOM_IN_2X = 32908;
+constexpr int ID_ZOOM_IN_8X = 32914;
+constexpr int ID_ZOOM_OUT_2 = 32915;
+constexpr int ID_ZOOM_OUT_8 = 32921;
+constexpr int ID_ZOOM_ACTUAL = 32922;
+// The canvas's own zoom steps.
+constexpr int ID_CANVAS_ZOOM_ACTUAL = 32890;
+constexpr int ID_CANVAS_ZOOM_IN = 32891;
+constexpr int ID_CANVAS_ZOOM_OUT = 32892;
+
+// Help
+constexpr int ID_HELP_TOPICS = 57667;
+constexpr int ID_CONTEXT_HELP = 57669;
+constexpr int ID_DEFAULT_HELP = 57671;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_SUPPORT_PAGE = 32980;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;
+
+// Status-bar indicators.
+constexpr int ID_SEPARATOR = 0;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;
+
+}  // namespace animotra

@@ -1,0 +1,225 @@
+#include "document/animotra_doc.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "../model/model_fixtures.h"
+#include "base/settings.h"
+#include "document/refresh.h"
+#include "model/name_counters.h"
+
+namespace animotra {
+namespace {
+
+struct RecordingWindows : IDocWindows {
+    std::vector<std::string> log;
+    std::set<DocView> views = {DocView::FramesList, DocView::EditPicture, DocView::ObjectsList};
+    std::optional<std::filesystem::path> answer;
+    int mode = 0;
+    bool HasView(DocView v) const override { return views.count(v) != 0; }
+    void InvalidateView(DocView v) override {
+        log.push_back("invalidate " + std::to_string(int(v)));
+    }
+    void SetCurrentObject(CObjectInstance* i) override {
+        log.push_back(i ? "bar object" : "bar none");
+    }
+    void ResetCanvasEditState() override { log.push_back("reset canvas"); }
+    void FreeOptimizedFrames() override { log.push_back("free optimized"); }
+    void ActivateEditPage() override { log.push_back("edit page"); }
+    void FillObjectsList(bool all) override { log.push_back(all ? "fill all" : "fill visible"); }
+    void UpdatePanelTransparency() override { log.push_back("transparency"); }
+    void AttachTracker(CObjectInstance* i) override {
+        log.push_back(i ? "tracker" : "tracker none");
+    }
+    std::optional<std::filesystem::path> PromptSaveName(const std::filesystem::path& p,
+                                                        bool) override {
+        log.push_back("prompt " + p.string());
+        return answer;
+    }
+    void AddToRecentFiles(const std::filesystem::path&) override { log.push_back("recent"); }
+    void ShowMessage(int id, const std::string& arg) override {
+        log.push_back("message " + std::to_string(id) + " " + arg);
+    }
+    CProgressCallback* StatusProgress() override { return nullptr; }
+    int WorkspaceMode() const override { return mode; }
+    bool Saw(const std::string& s) const {
+        return std::find(log.begin(), log.end(), s) != log.end();
+    }
+};
+
+struct Page : CAttachDocPage {
+    int calls = 0;
+    void OnUpdate(CAttachDocPage*, int, CAnimFrame*) override { ++calls; }
+};
+
+struct DocTest : ::testing::Test {
+    RecordingWindows windows;
+    CSettings settings;
+    CNameCounters counters;
+    CAnimotraDoc doc{&windows, &settings, &counters};
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("amt_doc_" + std::to_string(getpid()));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(DocTest, NewDocumentIsOneFrameWithOrWithoutItsObject) {
+    settings.InitTransparent = 1;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetFrameCount(), 1);
+    EXPECT_EQ(doc.m_objects.GetCount(), 0);
+    EXPECT_EQ(doc.m_nGifVersion, 2);
+
+    settings.InitTransparent = 0;
+    counters.NextObjectName();  // restarted by the new road
+    windows.mode = 2;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(doc.m_objects.GetCount(), 1);
+    EXPECT_EQ(doc.m_objects.GetAt(0)->m_strName, "Obj - 1");
+    EXPECT_EQ(doc.m_selectedObjects.GetTail(), doc.m_objects.GetAt(0));
+    EXPECT_TRUE(doc.GetFrame(0)->m_instances.GetAt(0)->m_bVisible);
+    EXPECT_EQ(doc.m_session.selectedFrames.GetHead(), doc.GetFrame(0));
+    EXPECT_TRUE(windows.Saw("edit page"));
+    EXPECT_TRUE(windows.Saw("bar none"));
+    EXPECT_EQ(CheckCentralRule(doc), "");
+}
+
+TEST_F(DocTest, BlankAnimationWithRemainingObjectsKeepsTheCentralRule) {
+    RefPtr<CFrameObject> left = test::ImageObject(2, 2, 0);
+    doc.AddObject(left.get(), false);
+    doc.CreateBlankAnimation(8, 8, false, RGB(1, 2, 3));
+    EXPECT_EQ(CheckCentralRule(doc), "");
+    EXPECT_FALSE(doc.GetFrame(0)->m_instances.GetAt(0)->m_bVisible);
+    EXPECT_TRUE(doc.GetFrame(0)->m_instances.GetAt(1)->m_bVisible);
+}
+
+TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "good.amt"));
+    std::vector<uint8_t> good;
+    {
+        std::ifstream in(dir / "good.amt", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(doc.m_objects.GetCount(), 1);  // the opaque object of a new document
+    auto patched = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> d = good;
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return d;
+    };
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> bad = {
+        {"short.amt", {good.begin(), good.begin() + 20}},
+        {"cut.amt", {good.begin(), good.end() - 1}},
+        {"noframes.amt", patched(28, 0)},
+        {"kind7.amt", patched(36 + 8, 7)},
+        {"text.amt", std::vector<uint8_t>{'A', 'M', 'T', ' ', '2', '0', '0', '3', 'x'}},
+    };
+    CAnimFrame* before = doc.GetFrame(0);
+    CFrameObject* object = doc.m_objects.GetAt(0);
+    doc.SetModifiedFlag(true);
+    const auto path = doc.GetPathName();
+    for (const auto& [name, bytes] : bad) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        windows.log.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(dir / name)) << name;
+        EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 " + name})) << name;
+        ASSERT_EQ(doc.GetFrameCount(), 1) << name;
+        EXPECT_EQ(doc.GetFrame(0), before) << name;
+        ASSERT_EQ(doc.m_objects.GetCount(), 1) << name;
+        EXPECT_EQ(doc.m_objects.GetAt(0), object) << name;
+        EXPECT_TRUE(doc.IsModified()) << name;
+        EXPECT_EQ(doc.GetPathName(), path) << name;
+    }
+    windows.log.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.amt"));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 missing.amt"}));
+}
+
+TEST_F(DocTest, ProjectOpensAsStoredAndSavesInPlaceWhileOtherFilesPrompt) {
+    doc.OnNewDocument();
+    RefPtr<CFrameObject> extra = test::ImageObject(2, 2, 0, 255, "mine");
+    doc.AddObject(extra.get(), false);
+    test::Place(*doc.GetFrame(0), extra.get(), 1, 1, false);
+    const auto path = dir / "p.AMT";
+    ASSERT_TRUE(doc.DoSave(path, true));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(windows.Saw("prompt " + path.string()));
+
+    CAnimotraDoc other{&windows, &settings, &counters};
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    EXPECT_EQ(other.m_objects.GetAt(1)->m_strName, "mine");
+    EXPECT_FALSE(other.GetFrame(0)->m_instances.GetAt(1)->m_bVisible);
+    EXPECT_EQ(other.m_nOpenedFileSize, int(std::filesystem::file_size(path)));
+
+    // A document from another kind of file is saved through the name prompt; cancelling
+    // saves nothing.
+    other.SetModifiedFlag(true);
+    windows.answer.reset();
+    EXPECT_FALSE(other.DoSave(dir / "p.gif", true));
+    EXPECT_TRUE(windows.Saw("prompt " + path.string()));
+    EXPECT_TRUE(other.IsModified());
+}
+
+TEST_F(DocTest, FailedSaveKeepsModifiedAndTheExistingFile) {
+    doc.OnNewDocument();
+    const auto path = dir / "keep.amt";
+    std::ofstream(path) << "users data";
+    doc.SetModifiedFlag(true);
+    // Saving into a folder that does not exist fails cleanly.
+    windows.answer = dir / "nowhere" / "x.amt";
+    EXPECT_FALSE(doc.DoSave(std::nullopt, true));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_F(DocTest, PagesAndViewsAreToldExceptTheSender) {
+    Page a, b;
+    doc.AttachPage(&a);
+    doc.AttachPage(&b);
+    doc.AttachPage(&a);
+    EXPECT_EQ(a.m_pDocument, &doc);
+    doc.UpdateAllPages(&a, HINT_OBJECTS_CHANGED, nullptr);
+    EXPECT_EQ(a.calls, 0);
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(doc.FindAttachedPage<Page>(), &a);
+}
+
+TEST_F(DocTest, UndoMarksModifiedAndRefreshSkipsMissingViews) {
+    doc.OnNewDocument();
+    doc.m_undoManager.PushAction(std::make_unique<CUndoAction>());
+    doc.SetModifiedFlag(false);
+    doc.OnEditUndo();
+    EXPECT_TRUE(doc.IsModified());
+    windows.mode = 1;
+    EXPECT_FALSE(doc.OnUpdateEditRedo().enabled);
+
+    windows.views = {DocView::EditPicture};
+    windows.log.clear();
+    RefreshFrameViewsAndObjectList(doc);
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"invalidate 1"}));
+
+    // The tracker lets go of a placement whose object left the animation.
+    doc.m_session.trackerTarget.reset(doc.GetFrame(0)->m_instances.GetAt(0));
+    windows.log.clear();
+    ReattachTransformTracker(doc);
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"tracker"}));
+    RefPtr<CFrameObject> keep(doc.m_objects.GetAt(0));
+    doc.m_objects.Remove(keep.get());
+    ReattachTransformTracker(doc);
+    EXPECT_EQ(windows.log.back(), "tracker none");
+    EXPECT_FALSE(doc.m_session.trackerTarget);
+
+    doc.m_session.currentFrame.reset(doc.GetFrame(0));
+    RefreshPropertiesBar(doc);
+    EXPECT_EQ(windows.log.back(), "bar object");
+}
+
+}  // namespace
+}  // namespace animotra
