@@ -77,6 +77,9 @@ int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAm
 
     if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
     int result = 1;
+    // When every colour is in the palette, each maps to its own entry and nothing is diffused:
+    // no dither pass, and no frame can differ from the one before where its colours did not.
+    if (quantizer.AllColorsFit()) ditherMethod = DITHER_NONE;
     const bool diffusing = ditherMethod >= 0 && ditherMethod <= 4 && ditherAmount > 0 && n > 1;
     ImagePtr prevSource;
     for (int i = 0; i < n && result; ++i) {

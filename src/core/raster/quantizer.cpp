@@ -1,5 +1,6 @@
 #include "raster/quantizer.h"
 
+#include <dlfcn.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -27,9 +28,54 @@ inline uint32_t Hash(uint32_t c) {
     return c * 2654435761u;
 }
 
-// The nearest-colour table's cells: 6 bits per channel, 4 levels wide.
-constexpr int kCellBits = 6;
+inline uint32_t PackedAt(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+}
+
+inline RGBQUAD ToQuad(uint32_t c) {
+    return RGBQUAD{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0};
+}
+
+inline uint32_t FromQuad(const RGBQUAD& q) {
+    return uint32_t(q.rgbBlue) | uint32_t(q.rgbGreen) << 8 | uint32_t(q.rgbRed) << 16;
+}
+
+inline int Distance2(const RGBQUAD& a, const RGBQUAD& b) {
+    const int dr = a.rgbRed - b.rgbRed, dg = a.rgbGreen - b.rgbGreen, db = a.rgbBlue - b.rgbBlue;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The nearest-colour table's cells: 5 bits per channel, 8 levels wide. Coarser cells hold a few
+// more candidates each but are found eight times less often, which is where the time went.
+constexpr int kCellBits = 5;
 constexpr int kCellSpan = 1 << (8 - kCellBits);
+constexpr size_t kCellCount = size_t(1) << (3 * kCellBits);
+// Colours already mapped, by hash: a dithered picture repeats most of its colours.
+constexpr size_t kNearestCacheSize = size_t(1) << 16;
+constexpr size_t kExactTableSize = 1024;
+
+// A colour that covers at least this share of all counted pixels is kept exactly: such colours
+// are flat areas (backgrounds, panels, text), where an approximate colour would be dithered
+// into a pattern that changes from frame to frame.
+constexpr uint64_t kLargeAreaShare = 1000;
+// Palette entries at most this far (squared RGB distance, about two levels per channel) from
+// a kept colour are near-copies of it and give their slot to another colour.
+constexpr int kNearCopy = 12;
+// The palette library's effort, 1 (slowest) to 10. 8 chooses the palette of a photographic
+// animation of a million colours in a small part of the default's time, at nearly the same
+// error.
+constexpr int kPaletteSpeed = 8;
+
+// The palette library parallelises with OpenMP, whose idle workers spin by default: on a
+// loaded machine the spinning takes the cores the calling thread needs and costs several times
+// the work itself. The calling thread is told to run the library's loops alone. The runtime
+// comes in with the library, so its entry point is looked up rather than linked.
+void RunPaletteLibraryOnThisThreadOnly() {
+    using SetThreads = void (*)(int);
+    static const SetThreads set =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (set) set(1);
+}
 
 // Error-diffusion kernels: weights to the right on this row, then rows below from dx = -2.
 struct Kernel {
@@ -46,20 +92,29 @@ constexpr Kernel kKernels[5] = {
     {48, 2, {7, 5}, {{3, 5, 7, 5, 3}, {1, 3, 5, 3, 1}}},  // Jarvis, Judice and Ninke
 };
 
+// One weight of a kernel scaled by the dither amount, with where it goes.
+struct Tap {
+    int row;  // 0 this row, 1 and 2 below
+    int dx;
+    int factor;  // error in 1/65536 of a level per level of difference
+};
+
 }  // namespace
 
 COrvQColorQuantizer::COrvQColorQuantizer(int maxColors)
     : maxColors_(std::clamp(maxColors, 1, 256)) {}
 
-bool COrvQColorQuantizer::GrowTable() {
-    size_t size = table_.empty() ? 4096 : table_.size() * 2;
+bool COrvQColorQuantizer::Reserve(size_t more) {
+    size_t size = table_.empty() ? 4096 : table_.size();
+    while ((used_ + more) * 2 > size) size *= 2;
+    if (size == table_.size()) return true;
     std::vector<Entry> bigger;
     try {
         bigger.assign(size, Entry{kEmpty, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
-    size_t mask = size - 1;
+    const size_t mask = size - 1;
     for (const Entry& e : table_) {
         if (e.color == kEmpty) continue;
         size_t i = Hash(e.color) & mask;
@@ -70,158 +125,219 @@ bool COrvQColorQuantizer::GrowTable() {
     return true;
 }
 
-bool COrvQColorQuantizer::CountColor(uint32_t color) {
-    if ((used_ + 1) * 2 > table_.size() && !GrowTable()) return false;
-    size_t mask = table_.size() - 1;
-    size_t i = Hash(color) & mask;
-    while (table_[i].color != kEmpty && table_[i].color != color) i = (i + 1) & mask;
-    if (table_[i].color == kEmpty) {
-        table_[i] = {color, 0};
-        ++used_;
-    }
-    if (table_[i].count < 0xFFFFFFFFu) ++table_[i].count;
-    return true;
-}
-
 int COrvQColorQuantizer::PickColorBitmap(const Image* image, const Image* mask,
                                          CProgressCallback* progress) {
     if (!UsablePicture(image) || !UsableMask(mask, image)) return 0;
-    // Counted into a copy first, so a failure part way leaves the earlier counts as they were.
-    std::vector<Entry> savedTable;
-    size_t savedUsed = used_;
-    try {
-        savedTable = table_;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    int w = DibWidth(image), h = DibHeight(image), bpp = image->biBitCount / 8;
+    const int w = DibWidth(image), h = DibHeight(image), bpp = image->biBitCount / 8;
+    // Room for every pixel being a new colour, so that a failure can only happen here, before
+    // anything of this picture is counted.
+    if (!Reserve(size_t(w) * size_t(h))) return 0;
+    const size_t tableMask = table_.size() - 1;
+    Entry* const table = table_.data();
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = DibRow(image, y);
         const uint8_t* mrow = mask ? DibRow(mask, y) : nullptr;
+        // Runs of one colour (flat areas) reuse the slot found last.
+        uint32_t lastColor = kEmpty;
+        Entry* last = nullptr;
         for (int x = 0; x < w; ++x) {
             if (Masked(mrow, x)) continue;
-            const uint8_t* p = row + size_t(x) * bpp;
-            if (!CountColor(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16))) {
-                table_.swap(savedTable);
-                used_ = savedUsed;
-                return 0;
+            const uint32_t color = PackedAt(row + size_t(x) * bpp);
+            if (color != lastColor) {
+                size_t i = Hash(color) & tableMask;
+                while (table[i].color != kEmpty && table[i].color != color) i = (i + 1) & tableMask;
+                if (table[i].color == kEmpty) {
+                    table[i] = {color, 0};
+                    ++used_;
+                }
+                last = &table[i];
+                lastColor = color;
             }
+            if (last->count < 0xFFFFFFFFu) ++last->count;
         }
         if (progress && (y % 32 == 31 || y == h - 1)) progress->Step(double(y + 1) / h);
     }
     return 1;
 }
 
+bool COrvQColorQuantizer::ChoosePalette(const std::vector<Entry>& colors) {
+    uint64_t total = 0;
+    for (const Entry& e : colors) total += e.count;
+    // The most frequent colours first; no more than the palette holds are ever needed.
+    std::vector<uint32_t> order(colors.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    const size_t top = std::min(order.size(), size_t(maxColors_));
+    std::partial_sort(
+        order.begin(), order.begin() + long(top), order.end(), [&](uint32_t a, uint32_t b) {
+            return colors[a].count != colors[b].count ? colors[a].count > colors[b].count
+                                                      : colors[a].color < colors[b].color;
+        });
+    auto nearAny = [](const std::vector<RGBQUAD>& in, const RGBQUAD& q) {
+        for (const RGBQUAD& p : in)
+            if (Distance2(q, p) <= kNearCopy) return true;
+        return false;
+    };
+    // At most half the palette is kept this way, so that the library still has room to fit
+    // everything else. A colour close to a more frequent kept one is left to that one: it is
+    // the same flat area with a little noise.
+    std::vector<RGBQUAD> kept;
+    for (size_t i = 0; i < top && kept.size() < size_t(maxColors_ / 2); ++i) {
+        const Entry& e = colors[order[i]];
+        if (uint64_t(e.count) * kLargeAreaShare < total) break;
+        if (!nearAny(kept, ToQuad(e.color))) kept.push_back(ToQuad(e.color));
+    }
+
+    liq_attr* attr = liq_attr_create();
+    if (!attr) return false;
+    liq_histogram* hist = liq_histogram_create(attr);
+    bool ok = hist && liq_set_max_colors(attr, maxColors_) == LIQ_OK &&
+              liq_set_speed(attr, kPaletteSpeed) == LIQ_OK;
+    if (ok) {
+        std::vector<liq_histogram_entry> entries(colors.size());
+        for (size_t i = 0; i < colors.size(); ++i) {
+            const uint32_t c = colors[i].color;
+            entries[i].color = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+            entries[i].count = colors[i].count;
+        }
+        ok = liq_histogram_add_colors(hist, attr, entries.data(), int(entries.size()), 0) == LIQ_OK;
+    }
+    for (size_t i = 0; ok && i < kept.size(); ++i)
+        ok = liq_histogram_add_fixed_color(
+                 hist, {kept[i].rgbRed, kept[i].rgbGreen, kept[i].rgbBlue, 255}, 0) == LIQ_OK;
+    liq_result* result = nullptr;
+    if (ok) {
+        RunPaletteLibraryOnThisThreadOnly();
+        ok = liq_histogram_quantize(hist, attr, &result) == LIQ_OK && result;
+    }
+    if (ok) {
+        // The kept colours come first and exactly as counted (the library works in another
+        // gamma and may round them); its other entries follow unless they nearly copy one.
+        palette_ = kept;
+        const liq_palette* pal = liq_get_palette(result);
+        for (unsigned i = 0; pal && i < pal->count && palette_.size() < size_t(maxColors_); ++i) {
+            const RGBQUAD q{pal->entries[i].b, pal->entries[i].g, pal->entries[i].r, 0};
+            if (!nearAny(kept, q)) palette_.push_back(q);
+        }
+        // Slots given up by near-copies go to the next most frequent colours, exactly.
+        for (size_t i = 0; i < top && palette_.size() < size_t(maxColors_); ++i) {
+            const RGBQUAD q = ToQuad(colors[order[i]].color);
+            if (!nearAny(palette_, q)) palette_.push_back(q);
+        }
+        ok = !palette_.empty();
+    }
+    if (result) liq_result_destroy(result);
+    if (hist) liq_histogram_destroy(hist);
+    liq_attr_destroy(attr);
+    return ok;
+}
+
 int COrvQColorQuantizer::FillPalette() {
     palette_.clear();
     m_nLeafs = 0;
+    allFit_ = false;
     try {
         ResetCells();
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    std::vector<Entry> colors;
-    for (const Entry& e : table_)
-        if (e.color != kEmpty) colors.push_back(e);
-    if (colors.empty()) return 1;
-    auto toQuad = [](uint32_t c) {
-        return RGBQUAD{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0};
-    };
-    if (colors.size() <= size_t(maxColors_)) {
-        std::sort(colors.begin(), colors.end(),
-                  [](const Entry& a, const Entry& b) { return a.color < b.color; });
-        for (const Entry& e : colors) palette_.push_back(toQuad(e.color));
-    } else if (maxColors_ == 1) {
-        double sum[3] = {0, 0, 0}, n = 0;
-        for (const Entry& e : colors) {
-            for (int c = 0; c < 3; ++c) sum[c] += double((e.color >> (8 * c)) & 0xFF) * e.count;
-            n += e.count;
-        }
-        palette_.push_back(
-            {uint8_t(sum[0] / n + 0.5), uint8_t(sum[1] / n + 0.5), uint8_t(sum[2] / n + 0.5), 0});
-    } else {
-        liq_attr* attr = liq_attr_create();
-        if (!attr) return 0;
-        liq_histogram* hist = liq_histogram_create(attr);
-        bool ok = hist && liq_set_max_colors(attr, maxColors_) == LIQ_OK;
-        std::vector<liq_histogram_entry> entries;
-        if (ok) {
-            try {
-                entries.reserve(colors.size());
-                for (const Entry& e : colors) {
-                    liq_histogram_entry h;
-                    h.color = {uint8_t(e.color >> 16), uint8_t(e.color >> 8), uint8_t(e.color),
-                               255};
-                    h.count = e.count;
-                    entries.push_back(h);
-                }
-            } catch (const std::bad_alloc&) {
-                ok = false;
+        std::vector<Entry> colors;
+        colors.reserve(used_);
+        for (const Entry& e : table_)
+            if (e.color != kEmpty) colors.push_back(e);
+        if (colors.size() <= size_t(maxColors_)) {
+            std::sort(colors.begin(), colors.end(),
+                      [](const Entry& a, const Entry& b) { return a.color < b.color; });
+            for (const Entry& e : colors) palette_.push_back(ToQuad(e.color));
+            allFit_ = true;
+        } else if (maxColors_ == 1) {
+            double sum[3] = {0, 0, 0}, n = 0;
+            for (const Entry& e : colors) {
+                for (int c = 0; c < 3; ++c) sum[c] += double((e.color >> (8 * c)) & 0xFF) * e.count;
+                n += e.count;
             }
-        }
-        if (ok)
-            ok = liq_histogram_add_colors(hist, attr, entries.data(), int(entries.size()), 0) ==
-                 LIQ_OK;
-        liq_result* result = nullptr;
-        if (ok) ok = liq_histogram_quantize(hist, attr, &result) == LIQ_OK && result;
-        if (ok) {
-            const liq_palette* pal = liq_get_palette(result);
-            for (unsigned i = 0; pal && i < pal->count && i < unsigned(maxColors_); ++i)
-                palette_.push_back({pal->entries[i].b, pal->entries[i].g, pal->entries[i].r, 0});
-            ok = !palette_.empty();
-        }
-        if (result) liq_result_destroy(result);
-        if (hist) liq_histogram_destroy(hist);
-        liq_attr_destroy(attr);
-        if (!ok) {
+            palette_.push_back({uint8_t(sum[0] / n + 0.5), uint8_t(sum[1] / n + 0.5),
+                                uint8_t(sum[2] / n + 0.5), 0});
+        } else if (!ChoosePalette(colors)) {
             palette_.clear();
             return 0;
         }
+        BuildExactTable();
+    } catch (const std::bad_alloc&) {
+        palette_.clear();
+        allFit_ = false;
+        return 0;
     }
     m_nLeafs = int(palette_.size());
     return 1;
 }
 
+void COrvQColorQuantizer::BuildExactTable() {
+    exactKeys_.assign(kExactTableSize, kEmpty);
+    exactIndex_.assign(kExactTableSize, 0);
+    // A colour twice in the palette maps to its lower index.
+    for (size_t i = 0; i < palette_.size(); ++i) {
+        const uint32_t c = FromQuad(palette_[i]);
+        size_t k = (Hash(c) >> 22) & (kExactTableSize - 1);
+        while (exactKeys_[k] != kEmpty && exactKeys_[k] != c) k = (k + 1) & (kExactTableSize - 1);
+        if (exactKeys_[k] == kEmpty) {
+            exactKeys_[k] = c;
+            exactIndex_[k] = uint8_t(i);
+        }
+    }
+}
+
+int COrvQColorQuantizer::ExactIndex(uint32_t c) const {
+    size_t k = (Hash(c) >> 22) & (kExactTableSize - 1);
+    while (exactKeys_[k] != kEmpty) {
+        if (exactKeys_[k] == c) return exactIndex_[k];
+        k = (k + 1) & (kExactTableSize - 1);
+    }
+    return -1;
+}
+
 void COrvQColorQuantizer::ResetCells() {
-    cellStart_.assign(size_t(1) << (3 * kCellBits), -1);
-    cellCount_.assign(size_t(1) << (3 * kCellBits), 0);
+    cellStart_.assign(kCellCount, -1);
+    cellCount_.assign(kCellCount, 0);
     cellPool_.clear();
+    cacheKeys_.assign(kNearestCacheSize, kEmpty);
+    cacheIndex_.assign(kNearestCacheSize, 0);
 }
 
 const uint8_t* COrvQColorQuantizer::Candidates(int cell, int& count) {
-    if (cellStart_[cell] < 0) {
+    if (cellStart_[size_t(cell)] < 0) {
         // Every colour of a cell spans kCellSpan levels per channel. An entry can be the nearest to
         // some colour of the cell only if its distance to the cell's box does not exceed the
         // smallest farthest-corner distance of any entry; those few are kept for the cell.
         const int shift = 8 - kCellBits, m = (1 << kCellBits) - 1, top = kCellSpan - 1;
-        int lo[3] = {(cell >> (2 * kCellBits)) << shift, ((cell >> kCellBits) & m) << shift,
-                     (cell & m) << shift};
-        int n = int(palette_.size());
-        std::vector<int> minD(n);
+        const int lo[3] = {(cell >> (2 * kCellBits)) << shift, ((cell >> kCellBits) & m) << shift,
+                           (cell & m) << shift};
+        const int n = int(palette_.size());
+        int minD[256];
         int bestMax = 0x7FFFFFFF;
         for (int i = 0; i < n; ++i) {
-            const int p[3] = {palette_[i].rgbRed, palette_[i].rgbGreen, palette_[i].rgbBlue};
+            const int p[3] = {palette_[size_t(i)].rgbRed, palette_[size_t(i)].rgbGreen,
+                              palette_[size_t(i)].rgbBlue};
             int mn = 0, mx = 0;
             for (int c = 0; c < 3; ++c) {
-                int below = lo[c] - p[c], above = p[c] - (lo[c] + top);
-                int d = below > 0 ? below : (above > 0 ? above : 0);
+                const int below = lo[c] - p[c], above = p[c] - (lo[c] + top);
+                const int d = below > 0 ? below : (above > 0 ? above : 0);
                 mn += d * d;
-                int far = std::max(std::abs(p[c] - lo[c]), std::abs(p[c] - lo[c] - top));
+                const int far = std::max(std::abs(p[c] - lo[c]), std::abs(p[c] - lo[c] - top));
                 mx += far * far;
             }
             minD[i] = mn;
             bestMax = std::min(bestMax, mx);
         }
-        cellStart_[cell] = int(cellPool_.size());
+        cellStart_[size_t(cell)] = int(cellPool_.size());
         for (int i = 0; i < n; ++i)
             if (minD[i] <= bestMax) cellPool_.push_back(uint8_t(i));
-        cellCount_[cell] = uint16_t(cellPool_.size() - size_t(cellStart_[cell]));
+        cellCount_[size_t(cell)] = uint16_t(cellPool_.size() - size_t(cellStart_[size_t(cell)]));
     }
-    count = cellCount_[cell];
-    return cellPool_.data() + cellStart_[cell];
+    count = cellCount_[size_t(cell)];
+    return cellPool_.data() + cellStart_[size_t(cell)];
 }
 
 int COrvQColorQuantizer::Nearest(int r, int g, int b) {
+    const uint32_t color = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
+    const size_t slot = Hash(color) >> 16;
+    if (cacheKeys_[slot] == color) return cacheIndex_[slot];
     int count = 0;
     const int shift = 8 - kCellBits;
     const uint8_t* cand = Candidates(
@@ -229,57 +345,102 @@ int COrvQColorQuantizer::Nearest(int r, int g, int b) {
     int best = cand[0], bestDist = 0x7FFFFFFF;
     for (int k = 0; k < count; ++k) {
         const RGBQUAD& p = palette_[cand[k]];
-        int dr = r - p.rgbRed, dg = g - p.rgbGreen, db = b - p.rgbBlue;
-        int d = dr * dr + dg * dg + db * db;
+        const int dr = r - p.rgbRed, dg = g - p.rgbGreen, db = b - p.rgbBlue;
+        const int d = dr * dr + dg * dg + db * db;
         // Candidates are in index order, so ties go to the lower index.
         if (d < bestDist) bestDist = d, best = cand[k];
     }
+    cacheKeys_[slot] = color;
+    cacheIndex_[slot] = uint8_t(best);
     return best;
 }
 
 int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, ImagePtr& out,
                                       int method, int amount, CProgressCallback* progress) {
     if (!UsablePicture(image) || !UsableMask(mask, image)) return 0;
-    int w = DibWidth(image), h = DibHeight(image), bpp = image->biBitCount / 8;
+    const int w = DibWidth(image), h = DibHeight(image), bpp = image->biBitCount / 8;
     ImagePtr result = DibCreate(w, h, 8, 256);
     if (!result) return 0;
     RGBQUAD* pal = DibPalette(result.get());
-    for (int i = 0; i < m_nLeafs; ++i) pal[i] = palette_[i];
+    for (int i = 0; i < m_nLeafs; ++i) pal[i] = palette_[size_t(i)];
     const uint8_t maskedIndex = uint8_t(m_nLeafs < 256 ? m_nLeafs : 0);
 
     amount = std::clamp(amount, 0, 100);
     const Kernel* k = (method >= 0 && method < 5 && amount > 0) ? &kKernels[method] : nullptr;
-    // Error rows: this row and two below, each with two guard pixels on either side; the
-    // error is kept in 1/256 of a level to stay in integers.
+    Tap taps[12];
+    int tapCount = 0;
+    if (k) {
+        auto add = [&](int row, int dx, int weight) {
+            if (weight)
+                taps[tapCount++] = {row, dx,
+                                    int(int64_t(weight) * 65536 * amount / (100 * k->divisor))};
+        };
+        add(0, 1, k->right[0]);
+        add(0, 2, k->right[1]);
+        for (int r = 0; r < k->rows; ++r)
+            for (int dx = -2; dx <= 2; ++dx) add(r + 1, dx, k->below[r][dx + 2]);
+    }
+    // Per row of the three that error reaches: the index a pixel is bound to (masked, or
+    // exactly a palette colour), or -1 for a pixel left to the diffusion. Two guard pixels on
+    // either side are bound, so the taps need no edge tests. Errors are in 1/65536 of a level.
     const int stride = w + 4;
-    std::vector<int> err;
+    std::vector<int16_t> bound;
+    std::vector<int32_t> err;
     try {
+        bound.assign(size_t(stride) * 3, 0);
         if (k) err.assign(size_t(stride) * 3 * 3, 0);
-        if (m_nLeafs > 0 && cellStart_.size() != size_t(1) << (3 * kCellBits)) ResetCells();
+        if (m_nLeafs > 0 && cellStart_.size() != kCellCount) ResetCells();
+        if (exactKeys_.size() != kExactTableSize) BuildExactTable();
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    auto errAt = [&](int row, int x) -> int* {
-        return &err[(size_t(row % 3) * stride + x + 2) * 3];
+    auto boundRow = [&](int y) { return bound.data() + size_t(y % 3) * stride + 2; };
+    auto errRow = [&](int y) { return err.data() + (size_t(y % 3) * stride + 2) * 3; };
+    auto bindRow = [&](int y) {
+        int16_t* b = boundRow(y);
+        if (y >= h) {
+            std::fill(b - 2, b - 2 + stride, int16_t(0));
+            return;
+        }
+        const uint8_t* src = DibRow(image, y);
+        const uint8_t* mrow = mask ? DibRow(mask, y) : nullptr;
+        uint32_t lastColor = kEmpty;
+        int16_t lastIndex = -1;
+        for (int x = 0; x < w; ++x) {
+            if (Masked(mrow, x)) {
+                b[x] = maskedIndex;
+                continue;
+            }
+            const uint32_t color = PackedAt(src + size_t(x) * bpp);
+            if (color != lastColor) {
+                lastColor = color;
+                lastIndex = int16_t(ExactIndex(color));
+            }
+            b[x] = lastIndex;
+        }
     };
+    const int ahead = k ? k->rows : 0;
+    for (int y = 0; y <= ahead; ++y) bindRow(y);
 
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = DibRow(image, y);
-        const uint8_t* mrow = mask ? DibRow(mask, y) : nullptr;
-        const uint8_t* mrow1 = mask && y + 1 < h ? DibRow(mask, y + 1) : nullptr;
-        const uint8_t* mrow2 = mask && y + 2 < h ? DibRow(mask, y + 2) : nullptr;
         uint8_t* dst = DibRow(result.get(), y);
+        const int16_t* b = boundRow(y);
+        const int16_t* reach[3] = {b, boundRow(y + 1), boundRow(y + 2)};
+        int32_t* e = k ? errRow(y) : nullptr;
+        int32_t* eRows[3] = {e, k ? errRow(y + 1) : nullptr, k ? errRow(y + 2) : nullptr};
         for (int x = 0; x < w; ++x) {
-            if (Masked(mrow, x)) {
-                dst[x] = maskedIndex;
+            if (b[x] >= 0) {
+                dst[x] = uint8_t(b[x]);
                 continue;
             }
             if (m_nLeafs == 0) return 0;
             const uint8_t* p = src + size_t(x) * bpp;
             int c[3] = {p[2], p[1], p[0]};  // R, G, B
             if (k) {
-                int* e = errAt(y, x);
-                for (int i = 0; i < 3; ++i) c[i] = std::clamp(c[i] + (e[i] >> 8), 0, 255);
+                const int32_t* ep = e + size_t(x) * 3;
+                for (int i = 0; i < 3; ++i)
+                    c[i] = std::clamp(c[i] + ((ep[i] + 32768) >> 16), 0, 255);
             }
             int idx;
             try {
@@ -289,27 +450,22 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             }
             dst[x] = uint8_t(idx);
             if (!k) continue;
-            const RGBQUAD& q = palette_[idx];
-            int diff[3] = {(c[0] - q.rgbRed) * 256 * amount / 100,
-                           (c[1] - q.rgbGreen) * 256 * amount / 100,
-                           (c[2] - q.rgbBlue) * 256 * amount / 100};
-            auto give = [&](int row, int xx, const uint8_t* mr, int weight) {
-                if (!weight || xx < 0 || xx >= w || Masked(mr, xx)) return;
-                int* t = errAt(row, xx);
-                const int64_t scaled = int64_t(weight) * 65536 / k->divisor;
-                for (int i = 0; i < 3; ++i) t[i] += int((diff[i] * scaled) >> 16);
-            };
-            give(y, x + 1, mrow, k->right[0]);
-            give(y, x + 2, mrow, k->right[1]);
-            for (int r = 0; r < k->rows; ++r) {
-                int row = y + 1 + r;
-                if (row >= h) break;
-                for (int dx = -2; dx <= 2; ++dx)
-                    give(row, x + dx, r == 0 ? mrow1 : mrow2, k->below[r][dx + 2]);
+            const RGBQUAD& q = palette_[size_t(idx)];
+            const int diff[3] = {c[0] - q.rgbRed, c[1] - q.rgbGreen, c[2] - q.rgbBlue};
+            if (!diff[0] && !diff[1] && !diff[2]) continue;
+            for (int t = 0; t < tapCount; ++t) {
+                const Tap& tap = taps[t];
+                const int xx = x + tap.dx;
+                if (reach[tap.row][xx] >= 0) continue;
+                int32_t* target = eRows[tap.row] + ptrdiff_t(xx) * 3;
+                for (int i = 0; i < 3; ++i) target[i] += diff[i] * tap.factor;
             }
         }
-        // This row's errors are spent; the slot becomes the row two below.
-        if (k) std::fill(errAt(y, -2), errAt(y, -2) + size_t(stride) * 3, 0);
+        if (k) {
+            // This row's errors are spent; its slot is reused three rows on.
+            std::fill(e - 6, e - 6 + size_t(stride) * 3, 0);
+        }
+        bindRow(y + 1 + ahead);
         if (progress && (y % 32 == 31 || y == h - 1)) progress->Step(double(y + 1) / h);
     }
     out = std::move(result);

@@ -37,13 +37,19 @@ public:
                         CProgressCallback* progress = nullptr);
     // Chooses the palette from everything picked; sets m_nLeafs. When no more colours were
     // picked than the maximum they become the palette as they are, so such pictures are
-    // reproduced exactly. Non-zero on success (also when nothing was picked).
+    // reproduced exactly. Otherwise the colours that cover large areas are kept exactly and
+    // the rest of the palette is fitted around them. Non-zero on success (also when nothing
+    // was picked).
     int FillPalette();
+    // After FillPalette: every picked colour is a palette colour, so mapping needs no dither.
+    bool AllColorsFit() const { return allFit_; }
     // Maps a picture to the palette: an 8-bit Image of 256 palette entries, the first
     // m_nLeafs of them the palette, pixels under the mask set to index m_nLeafs (the first one
     // after the palette, kept for transparency) or 0 when the palette is full. method is a
     // DitherMethod; amount 0-100 scales the diffused error (0 is the same as no dither).
-    // Error is never carried into masked pixels. Non-zero on success.
+    // A pixel whose colour is exactly a palette colour takes that entry: it neither receives
+    // error nor passes any on, so flat areas stay flat beside anti-aliased edges. Error is
+    // never carried into masked pixels either. Non-zero on success.
     int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, int method, int amount,
                      CProgressCallback* progress = nullptr);
 
@@ -59,11 +65,15 @@ private:
         uint32_t count;
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    bool CountColor(uint32_t color);
-    bool GrowTable();
+    // Makes room for `more` new colours, so that counting a picture cannot fail part way.
+    bool Reserve(size_t more);
+    bool ChoosePalette(const std::vector<Entry>& colors);
+    void BuildExactTable();
+    // The palette index of exactly this colour (0x00RRGGBB), or -1.
+    int ExactIndex(uint32_t color) const;
     // The palette entry nearest to a colour (squared RGB distance, ties to the lower index).
     int Nearest(int r, int g, int b);
-    // The entries that can be nearest to some colour of a cell of the colour cube (6 bits per
+    // The entries that can be nearest to some colour of a cell of the colour cube (5 bits per
     // channel), found the first time the cell is asked for, so that each look-up costs a
     // handful of distance tests.
     const uint8_t* Candidates(int cell, int& count);
@@ -73,9 +83,14 @@ private:
     std::vector<Entry> table_;  // open addressing, size a power of two
     size_t used_ = 0;
     std::vector<RGBQUAD> palette_;
+    bool allFit_ = false;
+    std::vector<uint32_t> exactKeys_;  // open addressing over the palette colours
+    std::vector<uint8_t> exactIndex_;
     std::vector<int> cellStart_;  // -1: not yet found
     std::vector<uint16_t> cellCount_;
     std::vector<uint8_t> cellPool_;
+    std::vector<uint32_t> cacheKeys_;  // colours looked up by Nearest, by hash
+    std::vector<uint8_t> cacheIndex_;
 };
 
 }  // namespace animotra

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "../model/model_fixtures.h"
@@ -228,6 +229,44 @@ TEST(OptimizedFrameList, DitheringKeepsTheIndicesOfUnchangedPixels) {
     EXPECT_EQ(same, compared);
     // The change itself is still there.
     EXPECT_NE(DibRow(a, 5)[5], DibRow(b, 5)[5]);
+}
+
+TEST(OptimizedFrameList, ColoursThatFitThePaletteAreWrittenUnchangedWhateverTheDither) {
+    // 255 colours with transparency around them: exactly as many as the palette holds beside
+    // the transparent index. Dithered at full strength, every opaque pixel of every frame must
+    // still show its own colour.
+    Anim t(40, 30);
+    t.Object(Colours(17, 15, 255));
+    for (int i = 0; i < 4; ++i) t.Frame(5, {{true, 3 * i, 2 * i}});
+    ASSERT_EQ(t.a.m_nDitherMethod, 0);
+    ASSERT_EQ(t.a.m_nDitherAmount, 100);
+    COptimizedFrameList list = Reduced(t.a);
+    ASSERT_EQ(list.entries.size(), 4u);
+    EXPECT_EQ(list.transparentIndex, 255);
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const COptimizedFrame& e = list.entries[i];
+        ImagePtr rgb, mask;
+        ASSERT_TRUE(t.a.GetFrame(int(i))->RenderToRgbAndMask(40, 30, 0xFFFFFF, 0xFFFFFF, rgb, mask,
+                                                             nullptr));
+        const RGBQUAD* pal = DibPalette(e.image.get());
+        int opaque = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                if (MaskIsTransparent(mask.get(), x, y)) continue;
+                ++opaque;
+                const int ex = x - e.left, ey = y - e.top;
+                ASSERT_TRUE(ex >= 0 && ey >= 0 && ex < DibWidth(e.image.get()) &&
+                            ey < DibHeight(e.image.get()));
+                ASSERT_FALSE(MaskIsTransparent(e.mask.get(), ex, ey));
+                const RGBQUAD q = pal[DibRow(e.image.get(), ey)[ex]];
+                const uint8_t* p = DibRow(rgb.get(), y) + x * 3;
+                ASSERT_EQ((std::array<int, 3>{q.rgbBlue, q.rgbGreen, q.rgbRed}),
+                          (std::array<int, 3>{p[0], p[1], p[2]}))
+                    << x << "," << y;
+            }
+        EXPECT_EQ(opaque, 17 * 15);
+    }
 }
 
 }  // namespace

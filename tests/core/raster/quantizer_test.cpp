@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -204,6 +206,92 @@ TEST(Quantizer, DitherKeepsTheMeanColourNoneDoesNot) {
         // Error pushed past the right and bottom edges is lost, a little more for the wider
         // kernels.
         EXPECT_NEAR(sum / 4096, m < 0 ? 0 : 64, m < 0 ? 0 : 3);
+    }
+}
+
+// A panel of one light colour with dark anti-aliased strokes: slanted bars whose edges blend
+// the two through many levels, each channel sampled a third of a pixel apart as sub-pixel text
+// rendering does, so the edges hold far more colours (and tints) than a small palette.
+constexpr uint32_t kPanel = 0xF2F2F2, kInk = 0x141E3C;
+uint32_t PanelWithText(int x, int y) {
+    if (y < 4 || y >= 28) return kPanel;
+    uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        const double sx = x + (ch - 1) / 3.0 - y * 0.35;         // italic slant
+        const double phase = sx - 11.0 * std::floor(sx / 11.0);  // a bar every 11 pixels
+        const double dist = std::abs(phase - 5.5);               // from the bar's middle
+        const double cover = std::clamp(2.5 - dist, 0.0, 1.0);   // 3 px core, soft edges
+        const int shift = 8 * (2 - ch);
+        const int panel = (kPanel >> shift) & 0xFF, ink = (kInk >> shift) & 0xFF;
+        out |= uint32_t(std::lround(panel + (ink - panel) * cover)) << shift;
+    }
+    return out;
+}
+
+TEST(Quantizer, FlatAreasBesideAntiAliasedTextKeepTheirExactColour) {
+    ImagePtr img = Picture(96, 32, PanelWithText);
+    std::set<uint32_t> distinct;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 96; ++x) distinct.insert(PanelWithText(x, y));
+    ASSERT_GT(distinct.size(), 16u);
+    COrvQColorQuantizer q(16);
+    ASSERT_TRUE(q.PickColorBitmap(img.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    EXPECT_FALSE(q.AllColorsFit());
+    ImagePtr plain;
+    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, plain, DITHER_NONE, 100));
+    for (int m = 0; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        ImagePtr out;
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, m, 100));
+        int panel = 0, ink = 0, inkShown = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const uint32_t src = PanelWithText(x, y);
+                if (src == kPanel) {
+                    ++panel;
+                    ASSERT_EQ(Shown(out.get(), x, y), kPanel) << x << "," << y;
+                } else if (src == kInk) {
+                    ++ink;
+                    inkShown += Shown(out.get(), x, y) == kInk;
+                }
+            }
+        EXPECT_GT(panel, 96 * 8);
+        EXPECT_GT(ink, 96 * 4);
+        EXPECT_EQ(inkShown, ink);
+        // The edges are still dithered.
+        EXPECT_NE(Indices(out.get()), Indices(plain.get()));
+    }
+}
+
+TEST(Quantizer, ThePaletteHoldsTheLargeFlatColoursExactlyAndNoNearCopies) {
+    // Three flat bands (white, light greys) over most of the picture, a few pixels of each a
+    // little darker (as a recording's noise or anti-aliasing leaves them), and a gradient of
+    // thousands of colours below. A palette fitted to the clusters alone puts its entries
+    // between each flat colour and its darker neighbours.
+    const uint32_t flats[] = {0xFFFFFF, 0xF2F2F2, 0xEAEAEA};
+    ImagePtr img = Picture(128, 96, [&](int x, int y) {
+        if (y >= 60) return Gradient(x * 3 + y, y * 2 + x);
+        const uint32_t flat = flats[(y / 20) % 3];
+        const uint32_t darker = uint32_t(1 + (x + y) % 4) * 0x010101u;
+        return (x * 7 + y * 13) % 3 == 0 ? flat - darker : flat;
+    });
+    COrvQColorQuantizer q(32);
+    ASSERT_TRUE(q.PickColorBitmap(img.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    ASSERT_EQ(q.m_nLeafs, 32);
+    for (uint32_t f : flats) {
+        SCOPED_TRACE(f);
+        int exact = 0, near = 0;
+        for (const RGBQUAD& p : q.GetPalette()) {
+            const int dr = p.rgbRed - int(f >> 16), dg = p.rgbGreen - int((f >> 8) & 0xFF),
+                      db = p.rgbBlue - int(f & 0xFF);
+            const int d = dr * dr + dg * dg + db * db;
+            exact += d == 0;
+            near += d > 0 && d <= 12;
+        }
+        EXPECT_EQ(exact, 1);
+        EXPECT_EQ(near, 0);
     }
 }
 
