@@ -5,6 +5,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "base/file_names.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/settings.h"
@@ -38,10 +39,7 @@ std::string ProposedProjectName(const std::string& title) {
 }
 
 bool IsProjectPath(const std::filesystem::path& path) {
-    std::string ext = path.filename().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return ext == ".AMT";
+    return UpperExtension(path) == "AMT";
 }
 
 CAnimotraDoc::CAnimotraDoc(IDocWindows* windows, CSettings* settings, CNameCounters* counters)

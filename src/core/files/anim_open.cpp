@@ -7,9 +7,11 @@
 #include <cctype>
 #include <string>
 
+#include "base/file_names.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/settings.h"
+#include "files/save_roads.h"
 #include "model/animation.h"
 #include "model/name_counters.h"
 #include "model/project_file.h"
@@ -19,30 +21,9 @@
 namespace animotra {
 namespace {
 
-std::string UpperExtension(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 CSettings& SettingsOf(const COpenFileEnv& env) {
     return env.settings ? *env.settings : AppSettings();
 }
-
-// Reports the library's progress on the status bar's bar.
-class ProgressAdapter final : public COrvImageIOProgress {
-public:
-    explicit ProgressAdapter(CProgressCallback* target) : target_(target) {}
-    void SetPos(int pos) override {
-        m_nPos = pos;
-        PumpProgressMessage(target_, pos);
-    }
-
-private:
-    CProgressCallback* target_;
-};
 
 // A block's picture as the model holds it: 32-bit, the mask turned into alpha 0. A 32-bit
 // picture without a mask is taken over as it is.
@@ -142,10 +123,10 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
     pack.path = path;
     pack.option = pack.format == kFormatPSD ? (layers ? 1 : 0) : option;
     pack.memoryBudget = env.memoryBudget;
-    if (progress) progress->Begin(MessageText(IDS_LOADING_FILE) + path.filename().string(), 100, 0);
-    ProgressAdapter adapter(progress);
-    ORVRESULT r = LoadImageA(&pack, progress ? &adapter : nullptr);
-    if (progress) progress->End();
+    CStatusImageIOProgress bar(progress, MessageText(IDS_LOADING_FILE) + path.filename().string());
+    bar.Begin();
+    ORVRESULT r = LoadImageA(&pack, progress ? &bar : nullptr);
+    bar.End();
     if (r != ORV_OK) return false;
     if (layers && pack.format == kFormatPSD) return LoadLayersAsObjects(pack);
 
@@ -293,12 +274,12 @@ bool CAnimation::CoalesceGifFrames(uint64_t memoryBudget) {
             if (!current) return false;
         }
         switch (frame->GetDisposalMethod()) {
-            case 0:
-            case 1:
+            case kDisposalUnspecified:
+            case kDisposalLeaveInPlace:
                 acc = std::move(current);
                 accPos = currentPos;
                 break;
-            case 2:
+            case kDisposalRestoreBackground:
                 if (acc) {
                     Rect a{accPos.x, accPos.y, accPos.x + DibWidth(acc.get()),
                            accPos.y + DibHeight(acc.get())};

@@ -52,15 +52,6 @@ void CStatusImageIOProgress::End() {
     m_bShown = false;
 }
 
-std::string UpperExtension(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 ImagePtr OpaqueMask(int width, int height) {
     ImagePtr mask = DibCreate(width, height, 1, 2);
     if (!mask) return nullptr;

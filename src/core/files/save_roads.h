@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_names.h"
 #include "base/resource_ids.h"
 #include "imageio/image_io.h"
 #include "raster/geometry.h"
@@ -56,10 +57,6 @@ private:
     int m_nTo = 100;
     bool m_bShown = false;
 };
-
-// The extension of the path's last component (the text after its last '.'), upper-cased;
-// empty without a dot. Folders never take part.
-std::string UpperExtension(const std::filesystem::path& path);
 
 // A 1-bit mask of the size with every pixel opaque (no bit set); icons need one.
 ImagePtr OpaqueMask(int width, int height);

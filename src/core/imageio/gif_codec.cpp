@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imageio/codecs.h"
+#include "imageio/gif_blocks.h"
 #include "imageio/gif_lzw.h"
 
 namespace animotra {
@@ -135,8 +136,10 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
         COrvSubImageBlock& b = ctx.NextBlock();
         b.left = d.Left;
         b.top = d.Top;
-        uint8_t desc = d.Interlace ? 0x40 : 0;
-        if (d.ColorMap) desc |= uint8_t(0x80 | ((d.ColorMap->BitsPerPixel - 1) & 7));
+        uint8_t desc = d.Interlace ? kGifInterlaceFlag : 0;
+        if (d.ColorMap)
+            desc |=
+                uint8_t(kGifLocalTableFlag | ((d.ColorMap->BitsPerPixel - 1) & kGifTableSizeMask));
         b.imageDescFlags = desc;
         b.graphicCtrlFlags = gceFlags;
         b.delay = gceDelay;
@@ -195,6 +198,51 @@ void AppendTable(std::vector<uint8_t>& out, const Image* img, int entries) {
     }
 }
 
+// Header and logical screen descriptor, with a global table of 2^bits entries.
+void PutScreenDescriptor(std::vector<uint8_t>& out, int width, int height, int bits) {
+    const char* sig = "GIF89a";
+    out.insert(out.end(), sig, sig + 6);
+    PutU16(out, unsigned(width));
+    PutU16(out, unsigned(height));
+    out.push_back(uint8_t(kGifGlobalTableFlag | kGifColorResolutionMask | (bits - 1)));
+    out.push_back(0);  // background index
+    out.push_back(0);  // aspect
+}
+
+// The looping application extension; a loop count of 0 repeats forever.
+void PutLoopExtension(std::vector<uint8_t>& out, int loopCount) {
+    // The application identifier and authentication code browsers look for, 11 bytes.
+    const char* id = "NETSCAPE2.0";
+    out.insert(out.end(), {kGifExtensionIntroducer, kGifApplicationLabel, 11});
+    out.insert(out.end(), id, id + 11);
+    out.insert(out.end(), {3, 1});  // a 3-byte sub-block: the looping sub-block's id, 1
+    PutU16(out, unsigned(std::clamp(loopCount, 0, 0xFFFF)));
+    out.push_back(kGifBlockTerminator);
+}
+
+// Delay, disposal and transparent index of the image that follows (index -1: none).
+void PutGraphicControl(std::vector<uint8_t>& out, uint8_t disposal, int delay, int tindex) {
+    out.insert(out.end(),
+               {kGifExtensionIntroducer, kGifGraphicControlLabel, kGifGraphicControlSize});
+    out.push_back(uint8_t(disposal | (tindex >= 0 ? kGifTransparentFlag : 0)));
+    PutU16(out, unsigned(delay));
+    out.push_back(uint8_t(tindex >= 0 ? tindex : 0));
+    out.push_back(kGifBlockTerminator);
+}
+
+// The image descriptor; a local table of 2^bits entries follows when useLocal.
+void PutImageDescriptor(std::vector<uint8_t>& out, const COrvSubImageBlock& b, bool interlaced,
+                        bool useLocal, int bits) {
+    const Image* img = b.GetImage();
+    out.push_back(kGifImageSeparator);
+    PutU16(out, unsigned(b.left));
+    PutU16(out, unsigned(b.top));
+    PutU16(out, unsigned(DibWidth(img)));
+    PutU16(out, unsigned(DibHeight(img)));
+    out.push_back(uint8_t((interlaced ? kGifInterlaceFlag : 0) |
+                          (useLocal ? kGifLocalTableFlag | (bits - 1) : 0)));
+}
+
 }  // namespace
 
 ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOProgress* progress) {
@@ -233,23 +281,11 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
 
     std::vector<uint8_t> out;
     out.reserve(1024);
-    const char* sig = "GIF89a";
-    out.insert(out.end(), sig, sig + 6);
-    PutU16(out, unsigned(cw));
-    PutU16(out, unsigned(ch));
-    out.push_back(uint8_t(0x80 | 0x70 | (bits - 1)));
-    out.push_back(0);  // background index
-    out.push_back(0);  // aspect
+    PutScreenDescriptor(out, cw, ch, bits);
     std::vector<uint8_t> global;
     AppendTable(global, blocks.front()->GetImage(), entries);
     out.insert(out.end(), global.begin(), global.end());
-    if (ex.isAnimation) {
-        const uint8_t app[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S',  'C',
-                               'A',  'P',  'E',  '2', '.', '0', 0x03, 0x01};
-        out.insert(out.end(), app, app + sizeof app);
-        PutU16(out, unsigned(std::clamp(ex.loopCount, 0, 0xFFFF)));
-        out.push_back(0);
-    }
+    if (ex.isAnimation) PutLoopExtension(out, ex.loopCount);
     if (!sink.Write(out.data(), out.size())) return ORV_ERR_WRITE;
 
     std::vector<uint8_t> local;
@@ -260,24 +296,14 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
         int tindex =
             (b.transparentIndex >= 0 && b.transparentIndex < 256) ? b.transparentIndex : -1;
         int delay = std::clamp(b.delay, 0, 0xFFFF);
-        uint8_t disposal = b.graphicCtrlFlags & 0x1C;
-        if (ex.isAnimation || tindex >= 0 || delay || disposal) {
-            out.insert(out.end(), {0x21, 0xF9, 0x04});
-            out.push_back(uint8_t(disposal | (tindex >= 0 ? 1 : 0)));
-            PutU16(out, unsigned(delay));
-            out.push_back(uint8_t(tindex >= 0 ? tindex : 0));
-            out.push_back(0);
-        }
+        uint8_t disposal = b.graphicCtrlFlags & kGifDisposalMask;
+        if (ex.isAnimation || tindex >= 0 || delay || disposal)
+            PutGraphicControl(out, disposal, delay, tindex);
         local.clear();
         AppendTable(local, img, entries);
         bool useLocal = local != global;
-        bool interlaced = (b.imageDescFlags & 0x40) != 0;
-        out.push_back(0x2C);
-        PutU16(out, unsigned(b.left));
-        PutU16(out, unsigned(b.top));
-        PutU16(out, unsigned(DibWidth(img)));
-        PutU16(out, unsigned(DibHeight(img)));
-        out.push_back(uint8_t((interlaced ? 0x40 : 0) | (useLocal ? 0x80 | (bits - 1) : 0)));
+        bool interlaced = (b.imageDescFlags & kGifInterlaceFlag) != 0;
+        PutImageDescriptor(out, b, interlaced, useLocal, bits);
         if (useLocal) out.insert(out.end(), local.begin(), local.end());
         int codeSize = GifLzwCodeSize(entries);
         out.push_back(uint8_t(codeSize));
@@ -285,12 +311,10 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
         GifLzwEncoder enc(codeSize, sink);
         if (!GifEncodeFrame(img, b.GetMask(), tindex, interlaced, enc)) return ORV_ERR_PARAM;
         if (!enc.Finish()) return ORV_ERR_WRITE;
-        const uint8_t term = 0;
-        if (!sink.Write(&term, 1)) return ORV_ERR_WRITE;
+        if (!sink.Write(&kGifBlockTerminator, 1)) return ORV_ERR_WRITE;
         if (progress) progress->SetPos(int(100 * (i + 1) / blocks.size()));
     }
-    const uint8_t trailer = 0x3B;
-    return sink.Write(&trailer, 1) ? ORV_OK : ORV_ERR_WRITE;
+    return sink.Write(&kGifTrailer, 1) ? ORV_OK : ORV_ERR_WRITE;
 }
 
 }  // namespace animotra

@@ -25,6 +25,14 @@ public:
     virtual void InvalidateObjectRect(const CObjectInstance& instance) = 0;
 };
 
+// GIF disposal methods: what becomes of a frame's area before the next frame is drawn.
+enum GifDisposal : int {
+    kDisposalUnspecified = 0,
+    kDisposalLeaveInPlace = 1,
+    kDisposalRestoreBackground = 2,
+    kDisposalRestorePrevious = 3,
+};
+
 class CAnimFrame : public CRefObject {
 public:
     // A new frame takes the application's DefaultDelay setting.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/anim_frame.h"
 #include "optimize/frame_pieces.h"
 
 namespace animotra {
@@ -32,9 +33,9 @@ std::vector<std::vector<int>> BuildDrawLists(std::span<const uint8_t> graphicCon
         addUnique(list, int(i));
         lists.push_back(std::move(list));
         int method = (graphicControlFlags[i] >> 2) & 7;
-        if (method <= 1)
+        if (method <= kDisposalLeaveInPlace)
             addUnique(onScreen, int(i));
-        else if (method == 2)
+        else if (method == kDisposalRestoreBackground)
             onScreen.clear();
     }
     return lists;

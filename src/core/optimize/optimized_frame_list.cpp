@@ -282,25 +282,25 @@ void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrame& c, COptimizedFrame& n) 
 
 int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame& c,
                                       COptimizedFrame& n, bool oldBrowser) {
-    method = 0;
+    method = kDisposalUnspecified;
     bestSize = UINT64_MAX;
     candidate.Free();
-    if (TryLeaveInPlace(list, c, n)) method = 1;
-    if (!oldBrowser && TryRestoreToPrevious(list, c, n)) method = 3;
-    if (TryRestoreToBackground(list, c, n)) method = 2;
+    if (TryLeaveInPlace(list, c, n)) method = kDisposalLeaveInPlace;
+    if (!oldBrowser && TryRestoreToPrevious(list, c, n)) method = kDisposalRestorePrevious;
+    if (TryRestoreToBackground(list, c, n)) method = kDisposalRestoreBackground;
     switch (method) {
-        case 1:
+        case kDisposalLeaveInPlace:
             ApplyLeaveInPlace(c, n);
             break;
-        case 3:
+        case kDisposalRestorePrevious:
             ApplyRestoreToPrevious(c, n);
             break;
-        case 2:
+        case kDisposalRestoreBackground:
             ApplyRestoreToBackground(c, n);
             break;
         default:
             UseWholeFrame(c, n);
-            method = 2;
+            method = kDisposalRestoreBackground;
             break;
     }
     if (c.frame) c.frame->SetDisposalMethod(method);

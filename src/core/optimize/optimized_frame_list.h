@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/anim_frame.h"
 #include "raster/dib.h"
 #include "raster/geometry.h"
 
@@ -103,7 +104,7 @@ public:
     CFramePiece current;
     CFramePiece candidate;
     uint64_t bestSize = UINT64_MAX;
-    int method = 0;
+    int method = kDisposalUnspecified;
 
 private:
     // Offers a piece: taken when its size is below (strict) or not above the best so far.

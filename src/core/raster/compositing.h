@@ -26,9 +26,8 @@ uint32_t DisplayBlendPixel(uint32_t dst, uint32_t src, uint32_t alpha);
 // (every source pixel becomes a z x z block), zoom z >= 1 in the ZoomOut form reduces (every
 // z-th pixel of every z-th row). The destination origin is in zoomed pixels.
 //
-// One implementation serves both names of each function: the fast loop is plain C++ that the
-// compiler vectorises, so the result never depends on the processor. The *Scalar names are the
-// ones callers use when the packed-instruction flag is off.
+// One implementation serves both names of each function, so the result never depends on the
+// processor. The *Scalar names are the ones callers use when the packed-instruction flag is off.
 void CompositeDIB(Image* dst, Point dstOrigin, const Image* src, Point srcPos, int transparency);
 void CompositeDIBScalar(Image* dst, Point dstOrigin, const Image* src, Point srcPos,
                         int transparency);

@@ -104,9 +104,10 @@ bool ComputeCastShadowGeometry(int W, int H, int type, double s, int blur, int s
     std::copy(q, q + 8, g.quad);
     g.shiftX = shift;
 
-    const double specWidth = std::floor((s > 1 ? Ws : W) + C) + 2 * b;
+    // The wider base edge plus the cast offset and a blur margin on either side.
+    const double castWidth = std::floor((s > 1 ? Ws : W) + C) + 2 * b;
     const double boxWidth = std::floor(maxX + shift) + b;
-    const double width = std::max(specWidth, boxWidth);
+    const double width = std::max(castWidth, boxWidth);
     const double height = std::floor(V + 0.5) + 2 * b;
     if (!(width < kMaxShadowSide) || !(height < kMaxShadowSide)) return false;
     g.width = std::max(1, int(width));
