@@ -222,6 +222,151 @@ bool CAnimation::ReadProjectV2003(ByteSource& s, CProgressCallback* p, LoadFlags
     return ReadProjectV2xxx(s, 2003, p, f);
 }
 
+namespace {
+
+// The object-table entry of each version: body offset and size, then kind and filter (2003) or
+// the picture's size (older), the 48-byte name, and from 2001 the shadow fields (2002 adds skew
+// and perspective).
+uint32_t ObjectEntrySize(int version) {
+    switch (version) {
+        case 2003:
+        case 2002:
+            return kProjectEntrySize2003;
+        case 2001:
+            return kProjectEntrySize2001;
+        default:
+            return kProjectEntrySize2000;
+    }
+}
+
+// The shadow fields of an object entry into the object; whether its shadow image is to be built.
+bool ReadShadowFields(LEReader& in, int version, CFrameObject& object) {
+    if (version == 2000) return false;
+    uint32_t color = 0, hasShadow = 0;
+    uint8_t type = 0, transparency = 0, size = 0, blur = 0;
+    int32_t dx = 0, dy = 0;
+    in.U32(color);
+    in.U8(type);
+    in.U8(transparency);
+    in.U8(size);
+    in.U8(blur);
+    in.I32(dx);
+    in.I32(dy);
+    object.m_crShadowColor = color;
+    object.m_nShadowType = type;
+    object.m_nShadowTransparency = transparency;
+    object.m_nShadowSize = size;
+    object.m_nShadowBlur = blur;
+    object.m_nShadowOffsetX = dx;
+    object.m_nShadowOffsetY = dy;
+    if (version >= 2002) {
+        int16_t skew = 0, perspective = 0;
+        in.I16(skew);
+        in.I16(perspective);
+        object.m_nShadowSkew = skew;
+        object.m_nShadowPerspective = perspective;
+    }
+    in.U32(hasShadow);
+    return hasShadow != 0;
+}
+
+// One object-table entry with its body, which lies elsewhere in the file; the reader is left
+// after the entry. Null for a damaged entry.
+RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int version) {
+    uint32_t bodyOffset = 0, bodySize = 0, kind = 0, filter = 5, imgW = 0, imgH = 0;
+    in.U32(bodyOffset);
+    in.U32(bodySize);
+    if (version == 2003) {
+        in.U32(kind);
+        in.U32(filter);
+    } else {
+        in.U32(imgW);
+        in.U32(imgH);
+    }
+    if (!in.Ok()) return nullptr;
+    // A kind or filter this program does not know means the file is not one of ours.
+    if (kind > 6 || filter > 16) return nullptr;
+    const uint64_t entryRest = in.Tell();
+    if (bodyOffset >= source.Size() || !in.Seek(bodyOffset)) return nullptr;
+
+    ImagePtr image;
+    RefPtr<CShape> shape;
+    if (version == 2003 && kind != 0) {
+        shape.reset(NewShapeOfKind(kind));
+        if (!shape || !shape->Load(in) || !in.Ok()) return nullptr;
+        image = shape->Render();
+        // A shape that renders nothing (an empty polygon, an empty text) is still a valid
+        // object: it shows as one transparent pixel rather than losing the file.
+        if (!image) image = CreateTransparentDIB(1, 1);
+    } else if (version == 2003) {
+        image = ReadPlanarDIB(in);
+    } else {
+        image = ReadPlanes(in, imgW, imgH);
+    }
+    if (!image || !in.Ok()) return nullptr;
+    if (!in.Seek(entryRest)) return nullptr;
+
+    RefPtr<CFrameObject> object(new CFrameObject(int(kind)));
+    if (version == 2003) object->m_nResamplingFilter = int32_t(filter);
+    if (shape) object->SetShape(shape.get());
+    object->SetImage(std::move(image));
+    char name[kProjectNameSize];
+    in.Bytes(name, sizeof name);
+    object->m_strName.assign(name, strnlen(name, sizeof name));
+    const bool hasShadow = ReadShadowFields(in, version, *object);
+    if (!in.Ok()) return nullptr;
+    if (hasShadow) object->UpdateShadow();
+    return object;
+}
+
+// One frame record with a placement of every object, in the objects' order. Null for a
+// damaged record.
+RefPtr<CAnimFrame> ReadFrameRecord(LEReader& in, const CFrameObjectList& objects) {
+    uint16_t delay = 0;
+    uint32_t spare = 0, placements = 0;
+    uint8_t tindex = 0, gc = 0, id = 0;
+    in.Skip(2);
+    in.U16(delay);
+    in.U32(spare);
+    in.U8(tindex);
+    in.U8(gc);
+    in.U8(id);
+    in.Skip(1);
+    in.U32(placements);
+    if (!in.Ok()) return nullptr;
+    // The k-th placement shows the k-th object: a frame with another count than the object
+    // table would break that rule for every later edit.
+    if (placements != uint32_t(objects.GetCount()) || !in.Fits(placements, kProjectPlacementSize))
+        return nullptr;
+    RefPtr<CAnimFrame> frame(new CAnimFrame(delay));
+    frame->m_nSpare = spare;
+    frame->m_nTransparentIndex = tindex;
+    frame->m_nGCFlags = gc;
+    frame->m_nIDFlags = id;
+    for (uint32_t k = 0; k < placements; ++k) {
+        int32_t left = 0, top = 0;
+        uint8_t visible = 0, locked = 0, transparency = 0;
+        in.I32(left);
+        in.I32(top);
+        in.U8(visible);
+        in.U8(locked);
+        in.U8(transparency);
+        in.Skip(1);
+        auto* inst = new CObjectInstance;
+        inst->SetObject(objects.GetAt(int(k)));
+        inst->m_nLeft = left;
+        inst->m_nTop = top;
+        inst->m_bVisible = visible == 1;
+        inst->m_bLocked = locked == 1;
+        inst->m_nTransparency = transparency;
+        frame->m_instances.AddTail(inst);
+    }
+    if (!in.Ok()) return nullptr;
+    return frame;
+}
+
+}  // namespace
+
 bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCallback* progress,
                                   LoadFlags* flags) {
     if (!source.Seek(0)) return false;
@@ -240,9 +385,9 @@ bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCall
     in.U32(objectCount);
     if (!in.Ok()) return false;
     if (width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) return false;
-    const uint32_t entrySize = version == 2003 || version == 2002 ? 88 : version == 2001 ? 84 : 64;
+    const uint32_t entrySize = ObjectEntrySize(version);
     // Both tables must fit in the file before anything is allocated for them: every frame
-    // record holds at least its 16 fixed bytes plus one placement per object.
+    // record holds at least its fixed bytes plus one placement per object.
     if (!in.Fits(objectCount, entrySize)) return false;
     const uint64_t frameBytes =
         uint64_t(kProjectFrameRecordSize) + uint64_t(objectCount) * kProjectPlacementSize;
@@ -256,121 +401,15 @@ bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCall
     {
         ProgressScope bar(progress, IDS_BUILDING_FRAMES);
         for (uint32_t k = 0; k < objectCount; ++k) {
-            uint32_t bodyOffset = 0, bodySize = 0, kind = 0, filter = 5, imgW = 0, imgH = 0;
-            in.U32(bodyOffset);
-            in.U32(bodySize);
-            if (version == 2003) {
-                in.U32(kind);
-                in.U32(filter);
-            } else {
-                in.U32(imgW);
-                in.U32(imgH);
-            }
-            if (!in.Ok()) return false;
-            // A kind or filter this program does not know means the file is not one of ours.
-            if (kind > 6 || filter > 16) return false;
-            const uint64_t entryRest = in.Tell();
-            if (bodyOffset >= source.Size() || !in.Seek(bodyOffset)) return false;
-
-            ImagePtr image;
-            RefPtr<CShape> shape;
-            if (version == 2003 && kind != 0) {
-                shape.reset(NewShapeOfKind(kind));
-                if (!shape || !shape->Load(in) || !in.Ok()) return false;
-                image = shape->Render();
-                // A shape that renders nothing (an empty polygon, an empty text) is still a
-                // valid object: it shows as one transparent pixel rather than losing the file.
-                if (!image) image = CreateTransparentDIB(1, 1);
-            } else if (version == 2003) {
-                image = ReadPlanarDIB(in);
-            } else {
-                image = ReadPlanes(in, imgW, imgH);
-            }
-            if (!image || !in.Ok()) return false;
-            if (!in.Seek(entryRest)) return false;
-
-            RefPtr<CFrameObject> object(new CFrameObject(int(kind)));
-            if (version == 2003) object->m_nResamplingFilter = int32_t(filter);
-            if (shape) object->SetShape(shape.get());
-            object->SetImage(std::move(image));
-            char name[kProjectNameSize];
-            in.Bytes(name, sizeof name);
-            object->m_strName.assign(name, strnlen(name, sizeof name));
-            uint32_t hasShadow = 0;
-            if (version != 2000) {
-                uint32_t color = 0;
-                uint8_t type = 0, transparency = 0, size = 0, blur = 0;
-                int32_t dx = 0, dy = 0;
-                in.U32(color);
-                in.U8(type);
-                in.U8(transparency);
-                in.U8(size);
-                in.U8(blur);
-                in.I32(dx);
-                in.I32(dy);
-                object->m_crShadowColor = color;
-                object->m_nShadowType = type;
-                object->m_nShadowTransparency = transparency;
-                object->m_nShadowSize = size;
-                object->m_nShadowBlur = blur;
-                object->m_nShadowOffsetX = dx;
-                object->m_nShadowOffsetY = dy;
-                if (version >= 2002) {
-                    int16_t skew = 0, perspective = 0;
-                    in.I16(skew);
-                    in.I16(perspective);
-                    object->m_nShadowSkew = skew;
-                    object->m_nShadowPerspective = perspective;
-                }
-                in.U32(hasShadow);
-            }
-            if (!in.Ok()) return false;
-            if (hasShadow) object->UpdateShadow();
+            RefPtr<CFrameObject> object = ReadObjectEntry(in, source, version);
+            if (!object) return false;
             m_objects.AddTail(object.get());
             bar.Pos(int(100 * uint64_t(k) / objectCount));
         }
     }
-
     for (uint32_t f = 0; f < frameCount; ++f) {
-        uint16_t delay = 0;
-        uint32_t spare = 0, placements = 0;
-        uint8_t tindex = 0, gc = 0, id = 0;
-        in.Skip(2);
-        in.U16(delay);
-        in.U32(spare);
-        in.U8(tindex);
-        in.U8(gc);
-        in.U8(id);
-        in.Skip(1);
-        in.U32(placements);
-        if (!in.Ok()) return false;
-        // The k-th placement shows the k-th object: a frame with another count than the object
-        // table would break that rule for every later edit.
-        if (placements != objectCount || !in.Fits(placements, kProjectPlacementSize)) return false;
-        RefPtr<CAnimFrame> frame(new CAnimFrame(delay));
-        frame->m_nSpare = spare;
-        frame->m_nTransparentIndex = tindex;
-        frame->m_nGCFlags = gc;
-        frame->m_nIDFlags = id;
-        for (uint32_t k = 0; k < placements; ++k) {
-            int32_t left = 0, top = 0;
-            uint8_t visible = 0, locked = 0, transparency = 0;
-            in.I32(left);
-            in.I32(top);
-            in.U8(visible);
-            in.U8(locked);
-            in.U8(transparency);
-            in.Skip(1);
-            auto* inst = new CObjectInstance;
-            inst->SetObject(m_objects.GetAt(int(k)));
-            inst->m_nLeft = left;
-            inst->m_nTop = top;
-            inst->m_bVisible = visible == 1;
-            inst->m_bLocked = locked == 1;
-            inst->m_nTransparency = transparency;
-            frame->m_instances.AddTail(inst);
-        }
-        if (!in.Ok()) return false;
+        RefPtr<CAnimFrame> frame = ReadFrameRecord(in, m_objects);
+        if (!frame) return false;
         AddFrame(frame.get());
     }
     return true;

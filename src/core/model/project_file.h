@@ -9,7 +9,9 @@
 namespace animotra {
 
 constexpr uint32_t kProjectHeaderSize = 36;
-constexpr uint32_t kProjectEntrySize2003 = 88;
+constexpr uint32_t kProjectEntrySize2000 = 64;
+constexpr uint32_t kProjectEntrySize2001 = 84;
+constexpr uint32_t kProjectEntrySize2003 = 88;  // also 2002
 constexpr uint32_t kProjectFrameRecordSize = 16;
 constexpr uint32_t kProjectPlacementSize = 12;
 constexpr uint32_t kProjectNameSize = 48;
