@@ -42,6 +42,52 @@ COrvSubImageBlock& LoadContext::NextBlock() {
     return *pack_.AppendBlock(std::make_unique<COrvSubImageBlock>());
 }
 
+ImagePtr OrientImage(LoadContext& ctx, const Image* stored, int orientation) {
+    const int sw = DibWidth(stored), sh = DibHeight(stored);
+    const bool swap = orientation >= 5 && orientation <= 8;
+    const int vw = swap ? sh : sw, vh = swap ? sw : sh;
+    const int bits = stored->biBitCount;
+    const uint32_t colors = bits <= 8 ? DibPaletteEntries(stored) : 0;
+    ImagePtr out = ctx.NewImage(vw, vh, bits, int(colors));
+    if (!out) return nullptr;
+    if (colors) std::memcpy(DibPalette(out.get()), DibPalette(stored), colors * sizeof(RGBQUAD));
+    const size_t bpp = size_t(bits / 8);
+    for (int y = 0; y < vh; ++y) {
+        uint8_t* d = DibRow(out.get(), y);
+        for (int x = 0; x < vw; ++x, d += bpp) {
+            // The stored column and row that this shown pixel comes from.
+            int col = x, row = y;
+            switch (orientation) {
+                case 2:
+                    col = sw - 1 - x;
+                    break;
+                case 3:
+                    col = sw - 1 - x, row = sh - 1 - y;
+                    break;
+                case 4:
+                    row = sh - 1 - y;
+                    break;
+                case 5:
+                    col = y, row = x;
+                    break;
+                case 6:
+                    col = y, row = sh - 1 - x;
+                    break;
+                case 7:
+                    col = sw - 1 - y, row = sh - 1 - x;
+                    break;
+                case 8:
+                    col = sw - 1 - y, row = x;
+                    break;
+                default:
+                    break;
+            }
+            std::memcpy(d, DibRow(stored, row) + size_t(col) * bpp, bpp);
+        }
+    }
+    return out;
+}
+
 void DibPixelBGRA(const Image* img, int x, int y, uint8_t out[4]) {
     if (img->biBitCount == 32 && img->biCompression == BI_RGB) {
         std::memcpy(out, DibRow(img, y) + size_t(x) * 4, 4);

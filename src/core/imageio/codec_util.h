@@ -91,6 +91,13 @@ private:
     int blocks_ = 0;
 };
 
+// The picture as a viewer shows it, for the orientation codes shared by TIFF and EXIF (1 as
+// stored, 2 mirrored, 3 turned half round, 4 flipped, 5 transposed, 6 turned a quarter
+// clockwise, 7 transverse, 8 turned a quarter counter-clockwise); 5 to 8 swap width and
+// height. Works on 8-, 24- and 32-bit Images (the palette is copied); null when the copy
+// does not fit the budget. Other codes give a plain copy.
+ImagePtr OrientImage(LoadContext& ctx, const Image* stored, int orientation);
+
 // Frames of a save, pack first, in chain order.
 template <typename F>
 void ForEachBlock(const COrvImageInfoPack& pack, F&& f) {

@@ -115,6 +115,7 @@ void ResetLoaded(COrvImageInfoPack& pack) {
     pack.gifVersion = 0;
     pack.frameCount = 0;
     pack.loopCount = -1;
+    pack.unreadPages.clear();
 }
 
 }  // namespace

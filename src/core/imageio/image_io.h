@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/byte_stream.h"
 #include "raster/dib.h"
@@ -131,6 +132,9 @@ public:
     int gifVersion = 0;  // 0 unknown, 1 "87a", else "89a"
     int frameCount = 0;
     int loopCount = -1;  // read from GIF files: -1 no loop block, 0 forever
+    // Pages of a multi-page file (1 for the first) that could not be decoded and were left
+    // out of a load that still succeeded with the others.
+    std::vector<int> unreadPages;
     // Decode only the first image (previews).
     bool firstImageOnly = false;
     // Upper bound of the pixel memory a load may allocate; a file that needs more is refused.

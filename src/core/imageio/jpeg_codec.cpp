@@ -21,9 +21,13 @@ struct JpegErr {
     jpeg_error_mgr mgr;
     jmp_buf jump;
     bool truncated = false;
+    bool unsupported = false;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
+    // 12- and 16-bit samples are valid JPEG that this 8-bit decoder cannot read.
+    if (cinfo->err->msg_code == JERR_BAD_PRECISION)
+        reinterpret_cast<JpegErr*>(cinfo->err)->unsupported = true;
     longjmp(reinterpret_cast<JpegErr*>(cinfo->err)->jump, 1);
 }
 void JpegMessage(j_common_ptr cinfo, int level) {
@@ -32,11 +36,41 @@ void JpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) e->truncated = true;
 }
 
+// The orientation tag (0x0112) of an EXIF block's first directory: 1 (as stored) when the
+// block is short, damaged or has none. Every offset is checked against the block's length.
+int ExifOrientation(const uint8_t* p, size_t n) {
+    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
+    p += 6, n -= 6;
+    bool le = p[0] == 'I' && p[1] == 'I';
+    if (!le && !(p[0] == 'M' && p[1] == 'M')) return 1;
+    auto u16 = [&](size_t at) {
+        return le ? unsigned(p[at] | (p[at + 1] << 8)) : unsigned((p[at] << 8) | p[at + 1]);
+    };
+    auto u32 = [&](size_t at) {
+        return le ? uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16)
+                  : (uint32_t(u16(at)) << 16) | uint32_t(u16(at + 2));
+    };
+    if (u16(2) != 42) return 1;
+    uint32_t ifd = u32(4);
+    if (ifd > n || n - ifd < 2) return 1;
+    unsigned count = u16(ifd);
+    for (unsigned i = 0; i < count; ++i) {
+        size_t at = size_t(ifd) + 2 + size_t(i) * 12;
+        if (at + 12 > n) break;
+        if (u16(at) == 0x0112 && u16(at + 2) == 3) {
+            unsigned v = u16(at + 8);
+            return v >= 1 && v <= 8 ? int(v) : 1;
+        }
+    }
+    return 1;
+}
+
 struct JpegReadState {
     const std::vector<uint8_t>* data;
     LoadContext* ctx;
     int w = 0, h = 0, comps = 0;
     bool cmyk = false, inverted = false;
+    int orientation = 1;
     std::vector<uint8_t> pixels;  // rows from the top
     ORVRESULT result = ORV_ERR_FORMAT;
 };
@@ -49,7 +83,14 @@ void DecodeJpeg(jpeg_decompress_struct& cinfo, JpegErr& err, JpegReadState& s) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, s.data->data(), static_cast<unsigned long>(s.data->size()));
     cinfo.mem->max_memory_to_use = 512L << 20;
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+            s.orientation = ExifOrientation(m->data, m->data_length);
+            break;
+        }
     if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
         cinfo.image_width > unsigned(kMaxImageSide) || cinfo.image_height > unsigned(kMaxImageSide))
         return;
@@ -100,6 +141,7 @@ ORVRESULT ReadJpeg(ByteSource& src, LoadContext& ctx) {
     err.mgr.emit_message = JpegMessage;
     DecodeJpeg(cinfo, err, s);
     jpeg_destroy_decompress(&cinfo);
+    if (err.unsupported) return ORV_ERR_UNSUPPORTED;
     if (s.result != ORV_OK) return s.result;
 
     ImagePtr img;
@@ -128,6 +170,11 @@ ORVRESULT ReadJpeg(ByteSource& src, LoadContext& ctx) {
                 }
             }
         }
+    }
+    // Cameras store the picture as the sensor saw it and say in EXIF how to turn it.
+    if (s.orientation != 1) {
+        img = OrientImage(ctx, img.get(), s.orientation);
+        if (!img) return ORV_ERR_MEMORY;
     }
     ctx.NextBlock().image = std::move(img);
     return ORV_OK;

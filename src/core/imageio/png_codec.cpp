@@ -58,6 +58,14 @@ void ReadPngRows(png_structp png, png_infop info, PngReadState& s) {
         if (trans && ntrans > 0) s.paletteAlpha.assign(trans, trans + ntrans);
         if (tcolor) s.trnsColor = *tcolor;
     }
+    // A 16-bit colour key must match all 16 bits of a sample: libpng turns the key into
+    // alpha before it cuts samples to 8 bits, so such pictures arrive with an alpha channel.
+    if (s.hasTrns && s.bitDepth == 16 &&
+        (s.colorType == PNG_COLOR_TYPE_GRAY || s.colorType == PNG_COLOR_TYPE_RGB)) {
+        png_set_tRNS_to_alpha(png);
+        s.colorType |= PNG_COLOR_MASK_ALPHA;
+        s.hasTrns = false;
+    }
     // Everything arrives as one byte per sample: 16 bits stripped, low depths unpacked.
     png_set_strip_16(png);
     png_set_packing(png);
@@ -142,8 +150,7 @@ ORVRESULT ReadPng(ByteSource& src, LoadContext& ctx) {
                 }
             }
             int grayKey = -1;
-            if (gray && s.hasTrns)
-                grayKey = s.bitDepth == 16 ? (s.trnsColor.gray >> 8) : s.trnsColor.gray;
+            if (gray && s.hasTrns) grayKey = s.trnsColor.gray;
             bool anyMask = (gray && grayKey >= 0) || (!gray && !s.paletteAlpha.empty());
             if (anyMask) {
                 mask = ctx.NewMask(w, h);
@@ -167,14 +174,13 @@ ORVRESULT ReadPng(ByteSource& src, LoadContext& ctx) {
                 mask = ctx.NewMask(w, h);
                 if (!mask) return ORV_ERR_MEMORY;
             }
-            auto key = [&](uint16_t v) { return s.bitDepth == 16 ? (v >> 8) : v; };
             for (int y = 0; y < h; ++y) {
                 const uint8_t* sp = px + size_t(y) * s.rowBytes;
                 uint8_t* d = DibRow(img.get(), y);
                 for (int x = 0; x < w; ++x, sp += 3, d += 3) {
                     d[0] = sp[2], d[1] = sp[1], d[2] = sp[0];
-                    if (mask && sp[0] == key(s.trnsColor.red) && sp[1] == key(s.trnsColor.green) &&
-                        sp[2] == key(s.trnsColor.blue))
+                    if (mask && sp[0] == s.trnsColor.red && sp[1] == s.trnsColor.green &&
+                        sp[2] == s.trnsColor.blue)
                         SetMaskBit(mask.get(), x, y);
                 }
             }

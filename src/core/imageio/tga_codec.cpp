@@ -111,7 +111,9 @@ ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx) {
     if (kind == 1 && (h.mapType != 1 || h.depth != 8)) return ORV_ERR_UNSUPPORTED;
     if (kind == 2 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
         return ORV_ERR_UNSUPPORTED;
-    if (kind == 3 && h.depth != 8) return ORV_ERR_UNSUPPORTED;
+    // Grey pictures are 8-bit levels, or a level and an alpha byte in 16 bits.
+    if (kind == 3 && h.depth != 8 && h.depth != 16) return ORV_ERR_UNSUPPORTED;
+    const bool greyAlpha = kind == 3 && h.depth == 16;
     if (!r.Skip(h.idLength)) return ORV_ERR_FORMAT;
 
     // The colour map: only entries an 8-bit index can reach are kept, the rest skipped.
@@ -148,7 +150,9 @@ ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx) {
 
     bool topDown = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
     // A grey picture may still carry a colour map; its levels do not go through it.
-    int outBits = kind == 2 ? (h.depth == 24 ? 24 : 32) : (kind == 1 && mapAlpha ? 32 : 8);
+    int outBits = kind == 2                              ? (h.depth == 24 ? 24 : 32)
+                  : greyAlpha || (kind == 1 && mapAlpha) ? 32
+                                                         : 8;
     ImagePtr img = ctx.NewImage(w, ht, outBits, outBits == 8 ? 256 : 0);
     if (!img) return ORV_ERR_MEMORY;
     if (outBits == 8) {
@@ -172,6 +176,9 @@ ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx) {
                 *d = *p;
             } else if (kind == 1) {
                 std::memcpy(d, &map[size_t(*p) * 4], 4);
+            } else if (greyAlpha) {
+                d[0] = d[1] = d[2] = p[0];
+                d[3] = p[1];
             } else {
                 uint8_t c[4];
                 StoredColor(p, bpp, c);

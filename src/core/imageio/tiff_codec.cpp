@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -72,102 +73,226 @@ TIFF* OpenMem(MemFile& f, const char* mode) {
     return t;
 }
 
+// Samples the readers below can turn into colour: unsigned integers of 1 to 16 bits. Floats,
+// 32-bit integers and depths such as 12 bits are valid TIFF that this library does not handle.
+bool SamplesSupported(TIFF* t) {
+    uint16_t bps = 1, format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) return false;
+    if (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) return false;
+    // libtiff's JPEG codec decodes 8-bit samples only.
+    if ((compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) && bps != 8)
+        return false;
+    return true;
+}
+
+// The samples of a chunky page of 8- or 16-bit samples (16-bit ones in the machine's order,
+// as libtiff hands them) as rows from the top, from strips or tiles; pixel = spp samples of
+// `bytes` bytes.
+bool ReadChunky(TIFF* t, uint32_t w, uint32_t h, int spp, int bytes, std::vector<uint8_t>& out) {
+    const size_t pixel = size_t(spp) * size_t(bytes);
+    out.assign(size_t(w) * h * pixel, 0);
+    const size_t rowBytes = size_t(w) * pixel;
+    if (!TIFFIsTiled(t)) {
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(t)));
+        if (line.size() < rowBytes) return false;
+        for (uint32_t y = 0; y < h; ++y) {
+            if (TIFFReadScanline(t, line.data(), y, 0) < 0) return false;
+            std::memcpy(out.data() + y * rowBytes, line.data(), rowBytes);
+        }
+        return true;
+    }
+    uint32_t tw = 0, th = 0;
+    TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(t, TIFFTAG_TILELENGTH, &th);
+    if (tw == 0 || th == 0) return false;
+    std::vector<uint8_t> tile(size_t(TIFFTileSize(t)));
+    if (tile.size() < size_t(tw) * th * pixel) return false;
+    for (uint32_t ty = 0; ty < h; ty += th)
+        for (uint32_t tx = 0; tx < w; tx += tw) {
+            if (TIFFReadTile(t, tile.data(), tx, ty, 0, 0) < 0) return false;
+            uint32_t cw = std::min(tw, w - tx), ch = std::min(th, h - ty);
+            for (uint32_t y = 0; y < ch; ++y)
+                std::memcpy(out.data() + (ty + y) * rowBytes + size_t(tx) * pixel,
+                            tile.data() + size_t(y) * tw * pixel, size_t(cw) * pixel);
+        }
+    return true;
+}
+
+// CIE L*a*b* (L 0..100) to sRGB relative to the file's white (X, Z for Y = 1).
+void LabToBgr(double L, double a, double b, const double white[2], uint8_t out[3]) {
+    auto finv = [](double f) {
+        constexpr double d = 6.0 / 29.0;
+        return f > d ? f * f * f : 3 * d * d * (f - 4.0 / 29.0);
+    };
+    double fy = (L + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+    double X = white[0] * finv(fx), Y = finv(fy), Z = white[1] * finv(fz);
+    double rgb[3] = {3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z,
+                     -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z,
+                     0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z};
+    for (int i = 0; i < 3; ++i) {
+        double v = std::clamp(rgb[i], 0.0, 1.0);
+        v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        out[2 - i] = uint8_t(std::lround(v * 255));
+    }
+}
+
+// The white of an L*a*b* page: its WhitePoint chromaticity, else sRGB's own D65.
+void LabWhite(TIFF* t, double white[2]) {
+    white[0] = 0.95047, white[1] = 1.08883;
+    float* xy = nullptr;
+    if (TIFFGetField(t, TIFFTAG_WHITEPOINT, &xy) && xy && xy[0] > 0 && xy[1] > 0 &&
+        xy[0] + xy[1] < 1) {
+        white[0] = xy[0] / xy[1];
+        white[1] = (1 - xy[0] - xy[1]) / xy[1];
+    }
+}
+
+// One page as stored (rows from the top, before its orientation), 24- or 32-bit.
+ORVRESULT ReadPage(TIFF* t, LoadContext& ctx, uint32_t w, uint32_t h, ImagePtr& img) {
+    uint16_t photometric = 0, bps = 0, spp = 0, planar = PLANARCONFIG_CONTIG;
+    uint16_t extra = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    if (spp == 0) return ORV_ERR_FORMAT;
+    if (!SamplesSupported(t)) return ORV_ERR_UNSUPPORTED;
+    // A fourth sample of an RGB page without ExtraSamples is its alpha, as writers that leave
+    // the tag out mean it; libtiff would otherwise drop it.
+    uint16_t assumed = EXTRASAMPLE_UNASSALPHA;
+    if (photometric == PHOTOMETRIC_RGB && spp == 4 && extra == 0 &&
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &assumed)) {
+        extra = 1;
+        extraTypes = &assumed;
+    }
+    const bool alpha = extra > 0;
+    const bool associated = alpha && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+    if (!ctx.Charge(uint64_t(w) * h * 4)) return ORV_ERR_MEMORY;
+    img = ctx.NewImage(int(w), int(h), alpha ? 32 : 24, 0);
+    if (!img) return ORV_ERR_MEMORY;
+    const size_t step = alpha ? 4 : 3;
+
+    // Taken from the samples: libtiff's RGBA reader premultiplies unassociated alpha (losing
+    // colour under it) and converts L*a*b* for another white and at 8 bits only.
+    const bool lab = photometric == PHOTOMETRIC_CIELAB && (bps == 8 || bps == 16);
+    if (planar == PLANARCONFIG_CONTIG && spp >= 3 && !associated &&
+        (lab || (photometric == PHOTOMETRIC_RGB && bps == 8))) {
+        const int bytes = bps / 8;
+        std::vector<uint8_t> px;
+        if (!ctx.Charge(uint64_t(w) * h * spp * bytes) || !ReadChunky(t, w, h, spp, bytes, px))
+            return ORV_ERR_FORMAT;
+        double white[2];
+        LabWhite(t, white);
+        const size_t pixel = size_t(spp) * size_t(bytes);
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint8_t* sp = px.data() + size_t(y) * w * pixel;
+            uint8_t* d = DibRow(img.get(), int(y));
+            for (uint32_t x = 0; x < w; ++x, sp += pixel, d += step) {
+                uint16_t v[4];
+                for (int i = 0; i < std::min(4, int(spp)); ++i) {
+                    if (bytes == 2)
+                        std::memcpy(&v[i], sp + 2 * i, 2);
+                    else
+                        v[i] = sp[i];
+                }
+                // L spans the sample's range; a and b are signed, 1 unit = 1 (8-bit) or 1/256.
+                if (lab && bytes == 2)
+                    LabToBgr(v[0] * 100.0 / 65535, int16_t(v[1]) / 256.0, int16_t(v[2]) / 256.0,
+                             white, d);
+                else if (lab)
+                    LabToBgr(v[0] * 100.0 / 255, int8_t(v[1]), int8_t(v[2]), white, d);
+                else
+                    d[0] = uint8_t(v[2]), d[1] = uint8_t(v[1]), d[2] = uint8_t(v[0]);
+                if (alpha) d[3] = bytes == 2 ? uint8_t(v[3] >> 8) : uint8_t(v[3]);
+            }
+        }
+        return ORV_OK;
+    }
+
+    char message[1024] = "";
+    if (!TIFFRGBAImageOK(t, message)) return ORV_ERR_UNSUPPORTED;
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageBegin(&reader, t, 0, message)) return ORV_ERR_FORMAT;
+    // The page comes as stored; its orientation is applied afterwards, transposes included.
+    reader.req_orientation = ORIENTATION_TOPLEFT;
+    reader.orientation = ORIENTATION_TOPLEFT;
+    std::vector<uint32_t> raster(size_t(w) * h);
+    int got = TIFFRGBAImageGet(&reader, raster.data(), w, h);
+    TIFFRGBAImageEnd(&reader);
+    if (!got) return ORV_ERR_FORMAT;
+    // This path hands back premultiplied colour whatever the file held.
+    for (uint32_t y = 0; y < h; ++y) {
+        uint8_t* d = DibRow(img.get(), int(y));
+        for (uint32_t x = 0; x < w; ++x, d += step) {
+            uint32_t p = raster[size_t(y) * w + x];
+            uint8_t rr = uint8_t(TIFFGetR(p)), gg = uint8_t(TIFFGetG(p)), bb = uint8_t(TIFFGetB(p)),
+                    aa = uint8_t(TIFFGetA(p));
+            if (alpha && aa && aa != 255) {
+                rr = uint8_t(std::min(255, rr * 255 / aa));
+                gg = uint8_t(std::min(255, gg * 255 / aa));
+                bb = uint8_t(std::min(255, bb * 255 / aa));
+            }
+            d[0] = bb, d[1] = gg, d[2] = rr;
+            if (alpha) d[3] = aa;
+        }
+    }
+    return ORV_OK;
+}
+
 }  // namespace
 
+// Every page that decodes becomes a frame; the numbers of those that do not are listed in
+// the pack, so a file with one bad page still opens. Only when no page decodes is the load
+// refused, with the first page's reason.
 ORVRESULT ReadTiff(ByteSource& src, LoadContext& ctx) {
     MemFile f;
     LEReader r(src);
     if (!ctx.Charge(src.Size()) || !r.Bytes(f.data, src.Remaining())) return ORV_ERR_FORMAT;
     TIFF* t = OpenMem(f, "rm");
     if (!t) return ORV_ERR_FORMAT;
-    ORVRESULT result = ORV_OK;
-    int pages = 0;
+    ORVRESULT first = ORV_OK;
+    int pages = 0, page = 0;
     do {
+        ++page;
         uint32_t w = 0, h = 0;
+        uint16_t orientation = ORIENTATION_TOPLEFT;
         TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-        if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) {
-            result = ORV_ERR_FORMAT;
-            break;
-        }
-        uint16_t extra = 0;
-        uint16_t* extraTypes = nullptr;
-        TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-        uint64_t bytes = uint64_t(w) * h * 4;
-        if (!ctx.Charge(bytes)) {
-            result = ORV_ERR_MEMORY;
-            break;
-        }
-        bool alpha = extra > 0;
-        ImagePtr img = ctx.NewImage(int(w), int(h), alpha ? 32 : 24, 0);
-        if (!img) {
-            result = ORV_ERR_MEMORY;
-            break;
-        }
-        uint16_t photometric = 0, bps = 0, spp = 0, planar = PLANARCONFIG_CONTIG,
-                 orientation = ORIENTATION_TOPLEFT;
-        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
-        TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
-        TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
-        TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
         TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
-        if (photometric == PHOTOMETRIC_RGB && bps == 8 && (spp == 3 || spp == 4) &&
-            spp == 3 + (alpha ? 1 : 0) && planar == PLANARCONFIG_CONTIG &&
-            orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(t) &&
-            !(alpha && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA)) {
-            // Plain RGB(A) rows are taken as they are: the general RGBA path would
-            // premultiply unassociated alpha and lose colour under it.
-            std::vector<uint8_t> line(size_t(TIFFScanlineSize(t)));
-            bool ok = line.size() >= size_t(w) * spp;
-            for (uint32_t y = 0; y < h && ok; ++y) {
-                if (TIFFReadScanline(t, line.data(), y, 0) < 0) ok = false;
-                uint8_t* d = DibRow(img.get(), int(y));
-                for (uint32_t x = 0; x < w && ok; ++x, d += spp) {
-                    const uint8_t* sp = &line[size_t(x) * spp];
-                    d[0] = sp[2], d[1] = sp[1], d[2] = sp[0];
-                    if (alpha) d[3] = sp[3];
-                }
-            }
-            if (!ok) {
-                result = ORV_ERR_FORMAT;
-                break;
-            }
-            ctx.NextBlock().image = std::move(img);
-            ++pages;
-            if (ctx.Pack().firstImageOnly) break;
+        ImagePtr stored;
+        ORVRESULT result = ORV_ERR_FORMAT;
+        if (w > 0 && h > 0 && w <= uint32_t(kMaxImageSide) && h <= uint32_t(kMaxImageSide))
+            result = ReadPage(t, ctx, w, h, stored);
+        if (result == ORV_OK && orientation != ORIENTATION_TOPLEFT) {
+            stored = OrientImage(ctx, stored.get(), orientation);
+            if (!stored) result = ORV_ERR_MEMORY;
+        }
+        if (result == ORV_ERR_MEMORY) {
+            // Past the budget the rest cannot be held either.
+            TIFFClose(t);
+            return result;
+        }
+        if (result != ORV_OK) {
+            if (first == ORV_OK) first = result;
+            ctx.Pack().unreadPages.push_back(page);
             continue;
         }
-        std::vector<uint32_t> raster(size_t(w) * h);
-        if (!TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-            result = ORV_ERR_FORMAT;
-            break;
-        }
-        // This path hands back premultiplied colour whatever the file held.
-        bool premultiplied = alpha;
-        for (uint32_t y = 0; y < h; ++y) {
-            uint8_t* d = DibRow(img.get(), int(y));
-            for (uint32_t x = 0; x < w; ++x) {
-                uint32_t p = raster[size_t(y) * w + x];
-                uint8_t rr = uint8_t(TIFFGetR(p)), gg = uint8_t(TIFFGetG(p)),
-                        bb = uint8_t(TIFFGetB(p)), aa = uint8_t(TIFFGetA(p));
-                if (premultiplied && aa && aa != 255) {
-                    rr = uint8_t(std::min(255, rr * 255 / aa));
-                    gg = uint8_t(std::min(255, gg * 255 / aa));
-                    bb = uint8_t(std::min(255, bb * 255 / aa));
-                }
-                d[0] = bb, d[1] = gg, d[2] = rr;
-                if (alpha) d[3] = aa;
-                d += alpha ? 4 : 3;
-            }
-        }
-        ctx.NextBlock().image = std::move(img);
+        ctx.NextBlock().image = std::move(stored);
         ++pages;
         ctx.Progress(std::min(99, pages));
         if (ctx.Pack().firstImageOnly) break;
     } while (TIFFReadDirectory(t));
     TIFFClose(t);
-    if (result == ORV_OK && pages == 0) result = ORV_ERR_FORMAT;
-    return result;
+    if (pages == 0) {
+        ctx.Pack().unreadPages.clear();
+        return first == ORV_OK ? ORV_ERR_FORMAT : first;
+    }
+    return ORV_OK;
 }
 
 ORVRESULT WriteTiff(const COrvImageInfoPack& pack, ByteSink& sink) {

@@ -2,7 +2,9 @@
 // building small palette and true-colour pictures.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -84,6 +86,28 @@ ImagePtr MakeTrueColor(int w, int h, int bits, F f) {
             if (bits == 32) p[3] = uint8_t(c >> 24);
         }
     return img;
+}
+
+// What a viewer shows of a block, as R,G,B,A rows from the top; transparent pixels all zero.
+inline std::vector<uint8_t> Shown(const COrvSubImageBlock& b) {
+    const Image* img = b.GetImage();
+    std::vector<uint8_t> out;
+    for (int y = 0; y < DibHeight(img); ++y)
+        for (int x = 0; x < DibWidth(img); ++x) {
+            uint8_t p[4];
+            DibPixelBGRA(img, x, y, p);
+            if (b.GetMask() && MaskBit(b.GetMask(), x, y)) p[3] = 0;
+            if (p[3] == 0) p[0] = p[1] = p[2] = 0;
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+        }
+    return out;
+}
+
+inline int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return 999;
+    int d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(b[i])));
+    return d;
 }
 
 inline uint32_t PixelARGB(const Image* img, int x, int y) {

@@ -11,22 +11,9 @@
 namespace animotra {
 namespace {
 
+using test::MaxDiff;
 using test::ScratchDir;
-
-// What a viewer shows of a block, as R,G,B,A rows from the top; transparent pixels all zero.
-std::vector<uint8_t> Shown(const COrvSubImageBlock& b) {
-    const Image* img = b.GetImage();
-    std::vector<uint8_t> out;
-    for (int y = 0; y < DibHeight(img); ++y)
-        for (int x = 0; x < DibWidth(img); ++x) {
-            uint8_t p[4];
-            DibPixelBGRA(img, x, y, p);
-            if (b.GetMask() && MaskBit(b.GetMask(), x, y)) p[3] = 0;
-            if (p[3] == 0) p[0] = p[1] = p[2] = 0;
-            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
-        }
-    return out;
-}
+using test::Shown;
 
 constexpr const char* kPillowPixels = R"(
 import sys
@@ -54,13 +41,6 @@ PillowView PillowRead(const ScratchDir& dir, const std::filesystem::path& file, 
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         v.rgba.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return v;
-}
-
-int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size()) return 999;
-    int d = 0;
-    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(b[i])));
-    return d;
 }
 
 // A picture of the given depth; 32-bit ones carry graded alpha and a fully clear corner.
