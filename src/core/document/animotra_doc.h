@@ -105,6 +105,7 @@ public:
     void SetFileOpener(FileOpener opener) { m_opener = std::move(opener); }
     IDocWindows* Windows() const { return m_pWindows; }
     CSettings& Settings() const { return *m_pSettings; }
+    CNameCounters& Counters() const { return *m_pCounters; }
 
     int32_t m_nOpenedFileSize = 0;
     CUndoManager m_undoManager;

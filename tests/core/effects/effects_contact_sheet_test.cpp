@@ -1,0 +1,59 @@
+// Writes a contact sheet of every transition effect for a person to look over: one row per
+// effect in list order, the entry pieces at p = 0.2, 0.4, 0.6 and 0.8 left to right, each on a
+// checkerboard so transparency shows. The checks only make sure every tile drew something and
+// the picture was written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "../text/png_out.h"
+#include "effect_fixtures.h"
+#include "effects/transitions.h"
+#include "raster/compositing.h"
+
+namespace animotra {
+namespace {
+
+constexpr int kPicW = 120, kPicH = 90, kPad = 6;
+constexpr int kTileW = kPicW + 2 * kPad, kTileH = kPicH + 2 * kPad;
+
+std::filesystem::path SheetDir() {
+    const char* env = std::getenv("ANIMOTRA_TEST_OUTPUT");
+    std::filesystem::path dir =
+        env && *env ? std::filesystem::path(env) : std::filesystem::current_path() / "test_output";
+    dir /= "effects_contact_sheet";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(EffectsContactSheet, EveryEffectAtFourStepsOfItsEntry) {
+    CTransitionEffectSet effects;
+    RefPtr<CObjectInstance> base = test::PhotoInstance(kPicW, kPicH);
+    ImagePtr sheet = CreateSolidDIB(4 * kTileW, kTransitionEffectCount * kTileH, 0, 255);
+    DrawCheckerboard(sheet.get(), 235, 235, 235, 205, 205, 205, 0, 0);
+    for (int k = 0; k < kTransitionEffectCount; ++k) {
+        CTransitionEffect* e = effects.At(k);
+        e->Set(TF_APPLY_TO_OBJECT, k == 1);  // Move Slider slides inside its box
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(e->GetName() + " piece " + std::to_string(i));
+            RefPtr<CObjectInstance> piece = e->MakeFrame(*base, i, 4);
+            ASSERT_TRUE(piece);
+            const Point at{i * kTileW + kPad + piece->m_nLeft, k * kTileH + kPad + piece->m_nTop};
+            CompositeDIBOver(sheet.get(), {0, 0}, piece->GetObject()->GetImage(), at,
+                             piece->m_nTransparency);
+            int drawn = 0;
+            const Image* img = piece->GetObject()->GetImage();
+            for (int y = 0; y < DibHeight(img); ++y)
+                for (int x = 0; x < DibWidth(img); ++x) drawn += DibPixel32(img, x, y)[3] > 0;
+            EXPECT_GT(drawn, 0);
+        }
+    }
+    const auto path = SheetDir() / "transitions.png";
+    ASSERT_TRUE(testing::WritePng(sheet.get(), path));
+    std::cout << "contact sheet: " << path << "\n";
+}
+
+}  // namespace
+}  // namespace animotra
