@@ -13,6 +13,9 @@ constexpr int IDS_ICO_TOO_LARGE = 134;
 constexpr int IDS_CUR_TOO_LARGE = 135;
 constexpr int IDS_ANI_TOO_LARGE = 136;
 constexpr int IDS_COMPUTING_FILE_SIZE = 141;
+constexpr int IDS_EFFECT_NO_OBJECT = 145;
+constexpr int IDS_EFFECT_BUILDING_FRAMES = 146;
+constexpr int IDS_EFFECT_NO_VISIBLE_OBJECT = 147;
 constexpr int IDS_APP_TITLE = 57344;  // "Orvanta Animotra"
 constexpr int IDS_SAVE_AS_TITLE = 61441;
 constexpr int IDS_SAVE_COPY_AS_TITLE = 61444;
@@ -116,6 +119,31 @@ constexpr int ID_ZOOM_ACTUAL = 32922;
 constexpr int ID_CANVAS_ZOOM_ACTUAL = 32890;
 constexpr int ID_CANVAS_ZOOM_IN = 32891;
 constexpr int ID_CANVAS_ZOOM_OUT = 32892;
+
+// Effects: the 21 transitions in the Effects page's list order, then ripple and diamond.
+constexpr int ID_EFFECT_FADE = 33028;
+constexpr int ID_EFFECT_MOVE_SLIDER = 33032;
+constexpr int ID_EFFECT_GATE_3D = 32834;
+constexpr int ID_EFFECT_SPIN_3D = 33043;
+constexpr int ID_EFFECT_ROTATE_RECTANGLE = 33033;
+constexpr int ID_EFFECT_RANDOM_WIPE = 32947;
+constexpr int ID_EFFECT_LINES_WIPE = 32948;
+constexpr int ID_EFFECT_ARCS_WIPE = 32949;
+constexpr int ID_EFFECT_CIRCLES_WIPE = 32950;
+constexpr int ID_EFFECT_DIAMONDS_WIPE = 32951;
+constexpr int ID_EFFECT_CLOCK_WIPE = 33042;
+constexpr int ID_EFFECT_STAR_WIPE = 33041;
+constexpr int ID_EFFECT_IRIS_WIPE = 33040;
+constexpr int ID_EFFECT_MOSAIC = 32839;
+constexpr int ID_EFFECT_DIRECTION_MOSAIC = 32840;
+constexpr int ID_EFFECT_SLIDE_ROLL = 32851;
+constexpr int ID_EFFECT_THAWING = 32850;
+constexpr int ID_EFFECT_BLINDS = 33035;
+constexpr int ID_EFFECT_BARS_SLIDE = 32844;
+constexpr int ID_EFFECT_NARROW_BARS = 32848;
+constexpr int ID_EFFECT_ROW_SPREAD = 32852;
+constexpr int ID_EFFECT_RIPPLE = 32857;
+constexpr int ID_EFFECT_DIAMOND = 32854;
 
 // Help
 constexpr int ID_HELP_TOPICS = 57667;

@@ -30,10 +30,6 @@ using namespace effects_detail;
 
 namespace {
 
-void Clear(Image* dst) {
-    for (int y = 0; y < DibHeight(dst); ++y) std::memset(DibRow(dst, y), 0, size_t(DibWidth(dst)) * 4);
-}
-
 // Copies the source moved by (dx, dy) into the rectangle of dst, clipped to both pictures.
 void CopyShifted(Image* dst, const Image* src, const Rect& area, int dx, int dy) {
     const int w = DibWidth(src), h = DibHeight(src);
@@ -53,7 +49,8 @@ bool CJalousieEffect::DoRender(Image* dst, const Image* src, double p) {
     if (!Usable(dst, src)) return false;
     Clear(dst);
     p = ClampProgress(p);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     if (p <= 0) return true;
     if (p >= 1) {
         CopyAll(dst, src);
@@ -85,7 +82,8 @@ bool CBarsEffect::DoRender(Image* dst, const Image* src, double p) {
     if (!Usable(dst, src)) return false;
     Clear(dst);
     p = ClampProgress(p);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     const int bar = Thickness(unit, horizontal ? h : w);
     const int len = horizontal ? w : h;
     const int shift = int(std::lround((1 - p) * len));
@@ -102,7 +100,8 @@ bool CBarsEffect::DoRender(Image* dst, const Image* src, double p) {
 bool CNarrowBarsEffect::DoRender(Image* dst, const Image* src, double p) {
     if (!Usable(dst, src)) return false;
     Clear(dst);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     const bool rows = direction == 0 || direction == 3 || direction == 5;
     const int side = rows ? h : w;
     const int bar = std::max(2, side / 60);
@@ -132,7 +131,8 @@ bool CRowSpreadEffect::DoRender(Image* dst, const Image* src, double p) {
     if (!Usable(dst, src)) return false;
     Clear(dst);
     p = ClampProgress(p);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     const int dir = std::clamp(direction, 0, 7);
     const bool rows = dir < 4;
     const int side = rows ? h : w, len = rows ? w : h;

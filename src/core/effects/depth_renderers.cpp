@@ -36,10 +36,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-void Clear(Image* dst) {
-    for (int y = 0; y < DibHeight(dst); ++y) std::memset(DibRow(dst, y), 0, size_t(DibWidth(dst)) * 4);
-}
-
 // Perspective projection of a point of the picture's space (z away from the eye) onto the
 // picture's plane, about the picture's centre.
 struct Camera {
@@ -57,7 +53,8 @@ struct Camera {
 bool DrawQuad(Image* dst, const Image* src, const double corners[4][3], const Camera& cam,
               double shade) {
     double quad[8];
-    for (int k = 0; k < 4; ++k) cam.Project(corners[k][0], corners[k][1], corners[k][2], quad + 2 * k);
+    for (int k = 0; k < 4; ++k)
+        cam.Project(corners[k][0], corners[k][1], corners[k][2], quad + 2 * k);
     // A face turned away from the eye is not seen: its corners come out in the other order.
     double area = 0;
     for (int k = 0; k < 4; ++k) {

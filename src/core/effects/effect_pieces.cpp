@@ -1,6 +1,6 @@
 #include "effects/effect_pieces.h"
 
-#include "model/progress.h"
+#include "base/progress.h"
 #include "raster/dib_trim.h"
 
 namespace animotra {

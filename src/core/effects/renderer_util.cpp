@@ -16,6 +16,11 @@ double ClampProgress(double p) {
     return p < 1 ? p : 1;
 }
 
+void Clear(Image* dst) {
+    for (int y = 0; y < DibHeight(dst); ++y)
+        std::memset(DibRow(dst, y), 0, size_t(DibWidth(dst)) * 4);
+}
+
 void CopyAll(Image* dst, const Image* src) {
     const int w = std::min(DibWidth(dst), DibWidth(src));
     const int h = std::min(DibHeight(dst), DibHeight(src));

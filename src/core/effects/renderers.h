@@ -152,6 +152,8 @@ namespace effects_detail {
 bool Usable(const Image* dst, const Image* src);
 // p held to 0..1 (NaN counts as 0).
 double ClampProgress(double p);
+// Every pixel transparent black.
+void Clear(Image* dst);
 // Copies the source into a same-sized destination, every pixel.
 void CopyAll(Image* dst, const Image* src);
 // Writes the source pixel with its alpha scaled by coverage (0..1).

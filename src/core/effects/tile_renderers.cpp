@@ -24,10 +24,6 @@ using namespace effects_detail;
 
 namespace {
 
-void Clear(Image* dst) {
-    for (int y = 0; y < DibHeight(dst); ++y) std::memset(DibRow(dst, y), 0, size_t(DibWidth(dst)) * 4);
-}
-
 // When each tile appears (0 .. 0.55 of the run); a tile comes into focus 0.4 later.
 constexpr double kSharpenAfter = 0.4;
 
@@ -36,7 +32,8 @@ bool DrawTiles(Image* dst, const Image* src, double p, int block, const std::vec
                int gx) {
     Clear(dst);
     p = ClampProgress(p);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     if (p <= 0) return true;
     for (int ty = 0; ty * block < h; ++ty)
         for (int tx = 0; tx * block < w; ++tx) {
@@ -46,7 +43,8 @@ bool DrawTiles(Image* dst, const Image* src, double p, int block, const std::vec
             const int x1 = std::min(w, x0 + block), y1 = std::min(h, y0 + block);
             if (p >= t + kSharpenAfter || p >= 1) {
                 for (int y = y0; y < y1; ++y)
-                    std::memcpy(DibPixel32(dst, x0, y), DibPixel32(src, x0, y), size_t(x1 - x0) * 4);
+                    std::memcpy(DibPixel32(dst, x0, y), DibPixel32(src, x0, y),
+                                size_t(x1 - x0) * 4);
                 continue;
             }
             uint64_t sum[4] = {0, 0, 0, 0};
@@ -67,7 +65,9 @@ bool DrawTiles(Image* dst, const Image* src, double p, int block, const std::vec
     return true;
 }
 
-int TileCount(int side, int block) { return (side + block - 1) / block; }
+int TileCount(int side, int block) {
+    return (side + block - 1) / block;
+}
 
 }  // namespace
 
@@ -95,10 +95,18 @@ bool CDirectionSenseMosaicEffect::DoRender(Image* dst, const Image* src, double 
         for (int tx = 0; tx < gx; ++tx) {
             double along;  // 0 where the front starts .. 1 where it ends
             switch (direction) {
-                case 1: along = (gy - ty - 0.5) / gy; break;
-                case 2: along = (tx + 0.5) / gx; break;
-                case 3: along = (ty + 0.5) / gy; break;
-                default: along = (gx - tx - 0.5) / gx; break;
+                case 1:
+                    along = (gy - ty - 0.5) / gy;
+                    break;
+                case 2:
+                    along = (tx + 0.5) / gx;
+                    break;
+                case 3:
+                    along = (ty + 0.5) / gy;
+                    break;
+                default:
+                    along = (gx - tx - 0.5) / gx;
+                    break;
             }
             const int k = ty * gx + tx;
             start[size_t(k)] = 0.45 * along + 0.1 * jitter[size_t(k)] / n;
@@ -110,7 +118,8 @@ bool CThawingEffect::DoRender(Image* dst, const Image* src, double p) {
     if (!Usable(dst, src)) return false;
     Clear(dst);
     p = ClampProgress(p);
-    const int w = std::min(DibWidth(dst), DibWidth(src)), h = std::min(DibHeight(dst), DibHeight(src));
+    const int w = std::min(DibWidth(dst), DibWidth(src)),
+              h = std::min(DibHeight(dst), DibHeight(src));
     if (p <= 0) return true;
     const double amp = 0.25 * h + 2;
     const double frost = 0.2 * h + 1;
@@ -118,12 +127,15 @@ bool CThawingEffect::DoRender(Image* dst, const Image* src, double p) {
     std::vector<int> jitter(static_cast<size_t>(w));
     SeededOrder(w, 0x7AA11u, jitter.data());
     std::vector<double> ragged(static_cast<size_t>(w));
-    const double k1 = 2 * std::numbers::pi * 3.0 / std::max(1, w), k2 = 2 * std::numbers::pi * 7.3 / std::max(1, w);
+    const double k1 = 2 * std::numbers::pi * 3.0 / std::max(1, w),
+                 k2 = 2 * std::numbers::pi * 7.3 / std::max(1, w);
     for (int x = 0; x < w; ++x) {
         double j = 0;
         for (int d = -2; d <= 2; ++d) j += jitter[size_t(std::clamp(x + d, 0, w - 1))];
         j /= 5.0 * std::max(1, w);
-        ragged[size_t(x)] = std::clamp(0.35 + 0.25 * std::sin(k1 * x + 0.7) + 0.15 * std::sin(k2 * x + 2.1) + 0.25 * (j - 0.5), 0.0, 1.0);
+        ragged[size_t(x)] = std::clamp(
+            0.35 + 0.25 * std::sin(k1 * x + 0.7) + 0.15 * std::sin(k2 * x + 2.1) + 0.25 * (j - 0.5),
+            0.0, 1.0);
     }
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = DibRow(src, y);
@@ -132,10 +144,12 @@ bool CThawingEffect::DoRender(Image* dst, const Image* src, double p) {
             const double front = p * (h + amp) - amp * ragged[size_t(x)];
             const double cover = std::clamp(front - y, 0.0, 1.0);
             if (cover <= 0) continue;
-            const double ice = p >= 1 ? 0 : (1 - p) * 0.7 * std::clamp(1 - (front - y) / frost, 0.0, 1.0);
+            const double ice =
+                p >= 1 ? 0 : (1 - p) * 0.7 * std::clamp(1 - (front - y) / frost, 0.0, 1.0);
             static const double kIce[3] = {255, 245, 232};  // B, G, R: a pale blue-white
             uint8_t* o = d + x * 4;
-            for (int c = 0; c < 3; ++c) o[c] = uint8_t(s[x * 4 + c] * (1 - ice) + kIce[c] * ice + 0.5);
+            for (int c = 0; c < 3; ++c)
+                o[c] = uint8_t(s[x * 4 + c] * (1 - ice) + kIce[c] * ice + 0.5);
             o[3] = uint8_t(s[x * 4 + 3] * cover + 0.5);
         }
     }

@@ -9,7 +9,8 @@ namespace animotra {
 
 bool CTransitionEffect::ShowOptions(IEffectOptionsBar& bar) {
     bar.ApplyEffectState(*this);
-    if (m_nPageTemplate && !m_pOptionPage) m_pOptionPage = bar.CreateOptionPage(*this, m_nPageTemplate);
+    if (m_nPageTemplate && !m_pOptionPage)
+        m_pOptionPage = bar.CreateOptionPage(*this, m_nPageTemplate);
     return true;
 }
 

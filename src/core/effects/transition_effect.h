@@ -52,9 +52,9 @@ public:
 // One editable parameter of an effect: its value, range and (for flag bits) the bit.
 struct EffectParam {
     const char* name;
-    int32_t* value = nullptr;  // a 32-bit parameter
+    int32_t* value = nullptr;      // a 32-bit parameter
     uint8_t* byteValue = nullptr;  // a byte flag (0 or 1)
-    uint32_t flagBit = 0;  // a bit of the effect's flags
+    uint32_t flagBit = 0;          // a bit of the effect's flags
     int min = 0;
     int max = 0;
 };

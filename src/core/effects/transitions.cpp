@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/resource_ids.h"
 #include "model/frame_object.h"
 
 namespace animotra {
@@ -52,7 +53,8 @@ Point CMoveSliderTransition::GetSlidePosition(const CObjectInstance& base, int i
     const Point start = GetStartPosition(base);
     const int64_t k = i + 1, x = base.m_nLeft, y = base.m_nTop;
     if (IsEntry())
-        return {int(start.x + k * (x - start.x) / (n + 1)), int(start.y + k * (y - start.y) / (n + 1))};
+        return {int(start.x + k * (x - start.x) / (n + 1)),
+                int(start.y + k * (y - start.y) / (n + 1))};
     return {int(x + k * (start.x - x) / n), int(y + k * (start.y - y) / n)};
 }
 
@@ -69,8 +71,8 @@ RefPtr<CObjectInstance> CMoveSliderTransition::MakeFrame(const CObjectInstance& 
     if (Has(TF_FADE)) moved->m_nTransparency = uint8_t(FadeTransparency(base, i, n));
     if (!clip) return moved;
     const Size size = base.GetSize();
-    return ClipInstanceToRect(*moved, {base.m_nLeft, base.m_nTop, base.m_nLeft + size.cx,
-                                       base.m_nTop + size.cy});
+    return ClipInstanceToRect(
+        *moved, {base.m_nLeft, base.m_nTop, base.m_nLeft + size.cx, base.m_nTop + size.cy});
 }
 
 int CLinesWipeTransition::LineCount(const Image* source) const {
@@ -98,8 +100,13 @@ void CSlideRollTransition::AdjustPosition(const CObjectInstance& base, CObjectIn
 }
 
 const std::array<int, kTransitionEffectCount> kTransitionEffectCommands = {
-    33028, 33032, 32834, 33043, 33033, 32947, 32948, 32949, 32950, 32951, 33042,
-    33041, 33040, 32839, 32840, 32851, 32850, 33035, 32844, 32848, 32852};
+    ID_EFFECT_FADE,          ID_EFFECT_MOVE_SLIDER,      ID_EFFECT_GATE_3D,
+    ID_EFFECT_SPIN_3D,       ID_EFFECT_ROTATE_RECTANGLE, ID_EFFECT_RANDOM_WIPE,
+    ID_EFFECT_LINES_WIPE,    ID_EFFECT_ARCS_WIPE,        ID_EFFECT_CIRCLES_WIPE,
+    ID_EFFECT_DIAMONDS_WIPE, ID_EFFECT_CLOCK_WIPE,       ID_EFFECT_STAR_WIPE,
+    ID_EFFECT_IRIS_WIPE,     ID_EFFECT_MOSAIC,           ID_EFFECT_DIRECTION_MOSAIC,
+    ID_EFFECT_SLIDE_ROLL,    ID_EFFECT_THAWING,          ID_EFFECT_BLINDS,
+    ID_EFFECT_BARS_SLIDE,    ID_EFFECT_NARROW_BARS,      ID_EFFECT_ROW_SPREAD};
 
 CTransitionEffectSet::CTransitionEffectSet()
     : m_effects{std::make_unique<CFadeTransition>(),

@@ -11,8 +11,8 @@
 
 namespace animotra {
 
-constexpr uint32_t kDefaultTransitionFlags = TF_WHOLE_FRAME | TF_OBJECT_ALLOWED | TF_FADE_ALLOWED |
-                                             TF_ENTRY;
+constexpr uint32_t kDefaultTransitionFlags =
+    TF_WHOLE_FRAME | TF_OBJECT_ALLOWED | TF_FADE_ALLOWED | TF_ENTRY;
 
 class CFadeTransition : public CTransitionEffect {
 public:
@@ -29,7 +29,9 @@ public:
     CMoveSliderTransition() : CTransitionEffect(kDefaultTransitionFlags, 2, 388) {}
     std::string GetName() const override { return "Move Slider"; }
     RefPtr<CObjectInstance> MakeFrame(const CObjectInstance& base, int i, int n) override;
-    std::vector<EffectParam> Params() override { return {{"angle", &m_nAngle, nullptr, 0, 0, 359}}; }
+    std::vector<EffectParam> Params() override {
+        return {{"angle", &m_nAngle, nullptr, 0, 0, 359}};
+    }
     // Where the placement starts: along the angle, just clear of its own rectangle.
     Point GetStartPosition(const CObjectInstance& base) const;
     Point GetSlidePosition(const CObjectInstance& base, int i, int n) const;

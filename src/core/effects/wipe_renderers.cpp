@@ -39,7 +39,9 @@ constexpr double kPi = std::numbers::pi;
 // Coverage of a pixel whose distance from where the region starts growing is s, when the region
 // reaches out to `reach`: a one-pixel ramp, so the edge is smooth and the region grows
 // continuously with the reach.
-inline double Ramp(double reach, double s) { return std::clamp(reach - s, 0.0, 1.0); }
+inline double Ramp(double reach, double s) {
+    return std::clamp(reach - s, 0.0, 1.0);
+}
 
 // Runs the coverage function over every pixel and writes the covered source into dst. The
 // special ends make p = 0 exactly nothing and p = 1 exactly the source.
@@ -49,7 +51,7 @@ bool WipeEach(Image* dst, const Image* src, double p, Coverage cover) {
     p = ClampProgress(p);
     const int w = std::min(DibWidth(dst), DibWidth(src));
     const int h = std::min(DibHeight(dst), DibHeight(src));
-    for (int y = 0; y < DibHeight(dst); ++y) std::memset(DibRow(dst, y), 0, size_t(DibWidth(dst)) * 4);
+    Clear(dst);
     if (p <= 0) return true;
     if (p >= 1) {
         CopyAll(dst, src);
@@ -198,7 +200,8 @@ bool CStarWipeEffect::DoRender(Image* dst, const Image* src, double p) {
     }
     star.Close();
     if (p > 0 && p < 1) FillPath(mask.get(), star, COrvTransMatrix(), RGB(255, 255, 255));
-    return WipeEach(dst, src, p, [&](int x, int y) { return DibPixel32(mask.get(), x, y)[3] / 255.0; });
+    return WipeEach(dst, src, p,
+                    [&](int x, int y) { return DibPixel32(mask.get(), x, y)[3] / 255.0; });
 }
 
 bool CIrisWipeEffect::DoRender(Image* dst, const Image* src, double p) {

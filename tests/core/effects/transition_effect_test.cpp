@@ -26,12 +26,16 @@ TEST(TransitionEffect, ProgressRunsInsideTheOpenIntervalForEntryAndDownToZeroFor
 
 TEST(TransitionEffect, DefaultsFlagsIdsAndNamesOfTheTable) {
     CTransitionEffectSet set;
-    const char* names[] = {"Fade", "Move Slider", "Gate 3D", "Spin3D", "Rotate Rectangle",
-                           "Random Wipe", "Lines Wipe", "Arcs Wipe", "Circles Wipe",
-                           "Diamonds Wipe", "Clock Wipe", "Star Wipe", "Iris Wipe", "Mosaic",
-                           "Direction-Sense-Mosaic", "Slide Roll", "Thawing", "Blinds",
-                           "Bars Slide", "Narrow Bars", "Row Spread"};
+    const char* names[] = {
+        "Fade",        "Move Slider", "Gate 3D",   "Spin3D",       "Rotate Rectangle",
+        "Random Wipe", "Lines Wipe",  "Arcs Wipe", "Circles Wipe", "Diamonds Wipe",
+        "Clock Wipe",  "Star Wipe",   "Iris Wipe", "Mosaic",       "Direction-Sense-Mosaic",
+        "Slide Roll",  "Thawing",     "Blinds",    "Bars Slide",   "Narrow Bars",
+        "Row Spread"};
     const int ids[] = {1, 2, 3, 10, 30, 4, 18, 19, 20, 21, 5, 6, 12, 8, 9, 23, 22, 29, 13, 17, 24};
+    const int commands[] = {33028, 33032, 32834, 33043, 33033, 32947, 32948,
+                            32949, 32950, 32951, 33042, 33041, 33040, 32839,
+                            32840, 32851, 32850, 33035, 32844, 32848, 32852};
     const int pages[] = {0, 388, 432, 434, 444, 0, 433, 435, 435, 435, 436,
                          0, 0,   437, 438, 439, 0, 443, 440, 441, 442};
     for (int k = 0; k < kTransitionEffectCount; ++k) {
@@ -41,7 +45,8 @@ TEST(TransitionEffect, DefaultsFlagsIdsAndNamesOfTheTable) {
         EXPECT_EQ(e->m_nEffectId, ids[k]);
         EXPECT_EQ(e->OptionPageTemplate(), pages[k]);
         EXPECT_EQ(e->m_nFlags, k == 0 ? 0x4Fu : k == 3 ? 0xC7u : 0x47u);
-        EXPECT_EQ(set.FindByCommand(kTransitionEffectCommands[k]), e);
+        EXPECT_EQ(kTransitionEffectCommands[k], commands[k]);
+        EXPECT_EQ(set.FindByCommand(commands[k]), e);
         EXPECT_EQ(set.FindByName(names[k]), e);
     }
     EXPECT_EQ(set.FindByCommand(32857), nullptr);
@@ -125,8 +130,7 @@ TEST(TransitionEffect, ClippedPiecesCarryTheObjectsShadow) {
     RefPtr<CObjectInstance> base = PhotoInstance(30, 40, 10, 20);
     base->GetObject()->UpdateShadow();
     ASSERT_TRUE(base->GetObject()->HasShadow());
-    RefPtr<CObjectInstance> part =
-        CTransitionEffect::ClipInstanceToRect(*base, {25, 0, 100, 100});
+    RefPtr<CObjectInstance> part = CTransitionEffect::ClipInstanceToRect(*base, {25, 0, 100, 100});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->m_nLeft, 25);
     EXPECT_EQ(part->GetObject()->m_nWidth, 15);

@@ -1,22 +1,24 @@
-#include "undo/effect_frames.h"
+#include "actions/effect_frames.h"
 
 #include <functional>
 #include <memory>
 
+#include "actions/frame_actions.h"
+#include "base/message_text.h"
+#include "base/progress.h"
+#include "base/resource_ids.h"
+#include "base/settings.h"
 #include "effects/effect_pieces.h"
-#include "model/message_text.h"
 #include "model/name_counters.h"
-#include "model/progress.h"
-#include "model/settings.h"
-#include "undo/frame_actions.h"
 
 namespace animotra {
 namespace {
 
 // The new frames at the key frame: what is common to both kinds of insertion. Returns the action
 // with the state before the change, or null when the insertion is refused.
-std::unique_ptr<CInsertEffectFramesAction> BeginInsertion(CAnimotraDoc& doc, const EffectPieces& pieces,
-                                                          int keyIndex, int effectId) {
+std::unique_ptr<CInsertEffectFramesAction> BeginInsertion(CAnimotraDoc& doc,
+                                                          const EffectPieces& pieces, int keyIndex,
+                                                          int effectId) {
     if (pieces.empty() || keyIndex < 0 || keyIndex >= doc.GetFrameCount()) return nullptr;
     auto action = std::make_unique<CInsertEffectFramesAction>(doc, effectId);
     action->RecordState();
@@ -44,7 +46,8 @@ int InsertNewFrames(CAnimotraDoc& doc, int keyIndex, bool entry, int n,
 
 // Places a piece in every frame: itself, visible, in its own frame, hidden copies elsewhere.
 // after is the object whose placement the piece's goes above (null: the top of the stack).
-void PlacePiece(CAnimotraDoc& doc, CObjectInstance* piece, int ownFrame, const CFrameObject* after) {
+void PlacePiece(CAnimotraDoc& doc, CObjectInstance* piece, int ownFrame,
+                const CFrameObject* after) {
     piece->m_bVisible = true;
     for (int j = 0; j < doc.GetFrameCount(); ++j) {
         CAnimFrame* frame = doc.GetFrame(j);
@@ -82,7 +85,8 @@ bool InsertObjectEffectFrames(CAnimotraDoc& doc, const EffectPieces& pieces, CFr
     const int n = int(pieces.size());
     const int first = InsertNewFrames(doc, keyIndex, entry, n, [&] {
         CAnimFrame* clone = key->Clone();
-        if (CObjectInstance* inst = clone->m_instances.GetByObject(object)) inst->m_bVisible = false;
+        if (CObjectInstance* inst = clone->m_instances.GetByObject(object))
+            inst->m_bVisible = false;
         return clone;
     });
     doc.m_selectedObjects.ReleaseAll();

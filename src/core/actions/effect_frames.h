@@ -3,16 +3,11 @@
 
 #include <vector>
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 namespace animotra {
 
 class CEffectPieceSource;
-
-// Messages of the Effects page: the frame has no object, building frames, no visible object.
-constexpr int IDS_EFFECT_NO_OBJECT = 145;
-constexpr int IDS_EFFECT_BUILDING_FRAMES = 146;
-constexpr int IDS_EFFECT_NO_VISIBLE_OBJECT = 147;
 
 using EffectPieces = std::vector<RefPtr<CObjectInstance>>;
 
