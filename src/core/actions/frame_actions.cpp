@@ -43,22 +43,14 @@ bool CFrameListAction::Redo() {
 // Reverse.
 
 CReverseFramesAction::CReverseFramesAction(CAnimotraDoc& doc, bool selectedOnly)
-    : m_pDoc(&doc), m_bSelectedOnly(selectedOnly) {
+    : CExchangeAction("Reverse Order"), m_pDoc(&doc), m_bSelectedOnly(selectedOnly) {
     RecordFrameArray(doc, m_frames);
-    SetName("Undo Reverse Order");
 }
 
-bool CReverseFramesAction::Undo() {
+bool CReverseFramesAction::Exchange() {
     ExchangeFrames(*m_pDoc, m_frames);
     UpdateViewsAndPages(*m_pDoc, Canvas(*m_pDoc), HINT_FRAMES_CHANGED,
                         m_pDoc->m_session.currentFrame.get());
-    SetName("Redo Reverse Order");
-    return true;
-}
-
-bool CReverseFramesAction::Redo() {
-    Undo();
-    SetName("Undo Reverse Order");
     return true;
 }
 
@@ -175,46 +167,33 @@ bool CInsertEffectFramesAction::Undo() {
 
 // Canvas and animation size.
 
-CResizeCanvasAction::CResizeCanvasAction(CAnimotraDoc& doc) : m_pDoc(&doc) {
-    SetName("Undo Resize canvas");
-}
+CResizeCanvasAction::CResizeCanvasAction(CAnimotraDoc& doc, std::string text)
+    : CExchangeAction(std::move(text)), m_pDoc(&doc) {}
 
-void CResizeCanvasAction::Exchange() {
+bool CResizeCanvasAction::Exchange() {
     std::swap(m_pDoc->m_nWidth, width);
     std::swap(m_pDoc->m_nHeight, height);
     ExchangeItems(m_items);
     UpdateViewsAndPages(*m_pDoc, nullptr, HINT_FRAMES_CHANGED,
                         m_pDoc->m_session.currentFrame.get());
-}
-
-bool CResizeCanvasAction::Undo() {
-    Exchange();
-    SetName("Redo Resize canvas");
     return true;
 }
 
-bool CResizeCanvasAction::Redo() {
-    Exchange();
-    SetName("Undo Resize canvas");
-    return true;
-}
-
-CResizeAnimationAction::CResizeAnimationAction(CAnimotraDoc& doc) : CResizeCanvasAction(doc) {
-    SetName("Undo Resize animation");
-}
+CResizeAnimationAction::CResizeAnimationAction(CAnimotraDoc& doc)
+    : CResizeCanvasAction(doc, "Resize animation") {}
 
 bool CResizeAnimationAction::Undo() {
     // The objects are unscaled before the canvas and the positions go back.
     if (!UndoCommands(m_commands, *m_pDoc)) return false;
     Exchange();
-    SetName("Redo Resize animation");
+    SetName("Redo " + m_strText);
     return true;
 }
 
 bool CResizeAnimationAction::Redo() {
     if (!RedoCommands(m_commands, *m_pDoc)) return false;
     Exchange();
-    SetName("Undo Resize animation");
+    SetName("Undo " + m_strText);
     return true;
 }
 

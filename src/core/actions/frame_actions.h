@@ -41,15 +41,14 @@ private:
 // Frames in reverse order, all or only the selected ones among themselves. The frame array
 // before the change is kept, so Undo puts back exactly those frames whatever is selected when
 // it runs.
-class CReverseFramesAction : public CUndoAction {
+class CReverseFramesAction : public CExchangeAction {
 public:
     // Records the animation's frame array as it is now.
     CReverseFramesAction(CAnimotraDoc& doc, bool selectedOnly);
-    bool Undo() override;
-    bool Redo() override;
     bool SelectedOnly() const { return m_bSelectedOnly; }
 
 private:
+    bool Exchange() override;
     CAnimotraDoc* m_pDoc;
     CAnimFrameList m_frames;
     bool m_bSelectedOnly;
@@ -131,19 +130,17 @@ private:
 };
 
 // The canvas size and the position of every placement the change moved.
-class CResizeCanvasAction : public CUndoAction {
+class CResizeCanvasAction : public CExchangeAction {
 public:
-    explicit CResizeCanvasAction(CAnimotraDoc& doc);
+    explicit CResizeCanvasAction(CAnimotraDoc& doc, std::string text = "Resize canvas");
     void AddItem(CObjectInstance* instance, int left, int top) {
         m_items.emplace_back(instance, Point{left, top});
     }
-    bool Undo() override;
-    bool Redo() override;
     int32_t width = 0;
     int32_t height = 0;
 
 protected:
-    void Exchange();
+    bool Exchange() override;
     CAnimotraDoc* m_pDoc;
 
 private:

@@ -38,9 +38,7 @@ bool CSelectionAction::Redo() {
 }
 
 CMoveSelectionAction::CMoveSelectionAction(CAnimotraDoc& doc, Point offset)
-    : m_pDoc(&doc), m_offset(offset) {
-    SetName("Undo Move Selection");
-}
+    : CExchangeAction("Move Selection"), m_pDoc(&doc), m_offset(offset) {}
 
 bool CMoveSelectionAction::Exchange() {
     COrvObjSelection* selection = m_pDoc->m_session.pixelSelection.get();
@@ -49,18 +47,6 @@ bool CMoveSelectionAction::Exchange() {
     selection->SetOffset(m_offset);
     m_offset = current;
     InvalidateIfShown(*m_pDoc, DocView::EditPicture);
-    return true;
-}
-
-bool CMoveSelectionAction::Undo() {
-    if (!Exchange()) return false;
-    SetName("Redo Move Selection");
-    return true;
-}
-
-bool CMoveSelectionAction::Redo() {
-    if (!Exchange()) return false;
-    SetName("Undo Move Selection");
     return true;
 }
 

@@ -15,34 +15,22 @@ namespace animotra {
 // "Align Left", "Show/Hide Object(s)"...). Each exchange swaps every item and tells the views
 // that objects changed in place.
 template <class Item>
-class CMultiObjectValueAction : public CUndoAction {
+class CMultiObjectValueAction : public CExchangeAction {
 public:
     CMultiObjectValueAction(CAnimotraDoc& doc, std::string text)
-        : m_pDoc(&doc), m_strText(std::move(text)) {
-        SetName("Undo " + m_strText);
-    }
+        : CExchangeAction(std::move(text)), m_pDoc(&doc) {}
     void AddItem(CObjectInstance* instance, typename Item::Type oldValue) {
         m_items.emplace_back(instance, oldValue);
-    }
-    bool Undo() override {
-        Exchange();
-        SetName("Redo " + m_strText);
-        return true;
-    }
-    bool Redo() override {
-        Exchange();
-        SetName("Undo " + m_strText);
-        return true;
     }
     const std::vector<Item>& Items() const { return m_items; }
 
 private:
-    void Exchange() {
+    bool Exchange() override {
         ExchangeItems(m_items);
         m_pDoc->UpdateAllViews(nullptr, HINT_OBJECTS_CHANGED, nullptr);
+        return true;
     }
     CAnimotraDoc* m_pDoc;
-    std::string m_strText;
     std::vector<Item> m_items;
 };
 
@@ -73,14 +61,12 @@ private:
 };
 
 // The pixel selection's offset before a drag.
-class CMoveSelectionAction : public CUndoAction {
+class CMoveSelectionAction : public CExchangeAction {
 public:
     CMoveSelectionAction(CAnimotraDoc& doc, Point offset);
-    bool Undo() override;
-    bool Redo() override;
 
 private:
-    bool Exchange();
+    bool Exchange() override;
     CAnimotraDoc* m_pDoc;
     Point m_offset;
 };

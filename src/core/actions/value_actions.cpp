@@ -202,9 +202,10 @@ template class CImageTransformValueAction<double>;
 CModifyTransformFilterAction::CModifyTransformFilterAction(CAnimotraDoc& doc,
                                                            CObjectInstance* target,
                                                            const int* oldValue)
-    : m_pDoc(&doc), m_target(target), m_value(*oldValue) {
-    SetName("Undo Modify Transform Filter");
-}
+    : CExchangeAction("Modify Transform Filter"),
+      m_pDoc(&doc),
+      m_target(target),
+      m_value(*oldValue) {}
 
 bool CModifyTransformFilterAction::Exchange() {
     CFrameObject* object = m_target ? m_target->GetObject() : nullptr;
@@ -225,18 +226,6 @@ bool CModifyTransformFilterAction::Exchange() {
     return true;
 }
 
-bool CModifyTransformFilterAction::Undo() {
-    if (!Exchange()) return false;
-    SetName("Redo Modify Transform Filter");
-    return true;
-}
-
-bool CModifyTransformFilterAction::Redo() {
-    if (!Exchange()) return false;
-    SetName("Undo Modify Transform Filter");
-    return true;
-}
-
 // Text style.
 
 CModifyTextStyleAction::CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstance* target,
@@ -245,9 +234,8 @@ CModifyTextStyleAction::CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstanc
 
 CModifyTextStyleAction::CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstance* target,
                                                const CTextRunArray& runs, const char* text)
-    : m_pDoc(&doc), m_target(target), m_strText(text) {
+    : CExchangeAction(text), m_pDoc(&doc), m_target(target) {
     CopyTextRuns(m_runs, runs);
-    SetName("Undo " + m_strText);
 }
 
 bool CModifyTextStyleAction::Exchange() {
@@ -262,18 +250,6 @@ bool CModifyTextStyleAction::Exchange() {
         RefreshFrameViews(*m_pDoc);
         ReloadBarIfCurrent(*m_pDoc, m_target.get());
     }
-    return true;
-}
-
-bool CModifyTextStyleAction::Undo() {
-    if (!Exchange()) return false;
-    SetName("Redo " + m_strText);
-    return true;
-}
-
-bool CModifyTextStyleAction::Redo() {
-    if (!Exchange()) return false;
-    SetName("Undo " + m_strText);
     return true;
 }
 

@@ -39,50 +39,33 @@ enum class ValueRefresh {
 void RunValueRefresh(ValueRefresh kind, CAnimotraDoc& doc, CObjectInstance* target);
 
 template <class T>
-class CValueChangeAction : public CUndoAction {
+class CValueChangeAction : public CExchangeAction {
 public:
     // The placement may be null for values that belong to the animation or a frame.
     CValueChangeAction(CAnimotraDoc& doc, CObjectInstance* target, const T* oldValue,
                        std::string text)
-        : m_pDoc(&doc), m_target(target), m_value(*oldValue), m_strText(std::move(text)) {
-        SetName("Undo " + m_strText);
-    }
-
-    bool Undo() override {
-        if (!Exchange()) return false;
-        Refresh();
-        SetName("Redo " + m_strText);
-        return true;
-    }
-    bool Redo() override {
-        if (!Undo()) return false;
-        SetName("Undo " + m_strText);
-        return true;
-    }
+        : CExchangeAction(std::move(text)), m_pDoc(&doc), m_target(target), m_value(*oldValue) {}
 
     const T& StoredValue() const { return m_value; }
     CObjectInstance* GetTarget() const { return m_target.get(); }
-    const std::string& GetText() const { return m_strText; }
 
 protected:
     virtual T GetValue() const = 0;
     virtual void SetValue(const T* value) = 0;
     // Whether the target still has the value (a shape field needs that shape).
     virtual bool CanExchange() const { return true; }
-    virtual bool Exchange() {
+    bool Exchange() override {
         if (!CanExchange()) return false;
         T current = GetValue();
         SetValue(&m_value);
         m_value = current;
         return true;
     }
-    virtual void Refresh() {}
     CFrameObject* Object() const { return m_target ? m_target->GetObject() : nullptr; }
 
     CAnimotraDoc* m_pDoc;
     RefPtr<CObjectInstance> m_target;
     T m_value;
-    std::string m_strText;
 };
 
 // A value of a shape: after the exchange the shape renders again. When the render gives
@@ -437,26 +420,22 @@ protected:
 };
 
 // The object's resampling filter; a transformable image renders again with it.
-class CModifyTransformFilterAction : public CUndoAction {
+class CModifyTransformFilterAction : public CExchangeAction {
 public:
     CModifyTransformFilterAction(CAnimotraDoc& doc, CObjectInstance* target, const int* oldValue);
-    bool Undo() override;
-    bool Redo() override;
     int StoredValue() const { return m_value; }
 
 private:
-    bool Exchange();
+    bool Exchange() override;
     CAnimotraDoc* m_pDoc;
     RefPtr<CObjectInstance> m_target;
     int m_value;
 };
 
 // A text or symbol object's runs (its characters and their styles) with its scale.
-class CModifyTextStyleAction : public CUndoAction {
+class CModifyTextStyleAction : public CExchangeAction {
 public:
     CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstance* target, const CTextRunArray& runs);
-    bool Undo() override;
-    bool Redo() override;
     DoublePair scale{1, 1};
     const CTextRunArray& StoredRuns() const { return m_runs; }
 
@@ -465,11 +444,10 @@ protected:
                            const char* text);
 
 private:
-    bool Exchange();
+    bool Exchange() override;
     CAnimotraDoc* m_pDoc;
     RefPtr<CObjectInstance> m_target;
     CTextRunArray m_runs;
-    std::string m_strText;
 };
 
 class CModifySymbolStyleAction : public CModifyTextStyleAction {

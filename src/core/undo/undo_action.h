@@ -26,4 +26,34 @@ protected:
     std::string m_strName;
 };
 
+// An action whose Undo and Redo are one exchange of the remembered state with the model's.
+// The base runs the exchange, then the refresh, then renames the action for the list it moves
+// to; an action says only how to exchange and what to refresh.
+class CExchangeAction : public CUndoAction {
+public:
+    explicit CExchangeAction(std::string text) : m_strText(std::move(text)) {
+        SetName("Undo " + m_strText);
+    }
+    bool Undo() override { return Run("Redo "); }
+    bool Redo() override { return Run("Undo "); }
+    const std::string& GetText() const { return m_strText; }
+
+protected:
+    // Swaps the remembered state with the model's. False when there is nothing to swap with
+    // (the target is gone): nothing changed and the action keeps its name.
+    virtual bool Exchange() = 0;
+    // Tells the windows what the exchange changed.
+    virtual void Refresh() {}
+
+    std::string m_strText;
+
+private:
+    bool Run(const char* prefix) {
+        if (!Exchange()) return false;
+        Refresh();
+        SetName(prefix + m_strText);
+        return true;
+    }
+};
+
 }  // namespace animotra
