@@ -44,6 +44,42 @@ struct ValueActionTest : test::UndoFixture {
         doc->OnEditRedo();
         EXPECT_EQ(get(), newValue);
     }
+
+    // The same over one field of a placement, object or shape, read and written directly. A
+    // shadow field rebuilds the shadow as the shadow bar does; a shape field renders again.
+    template <class Action, class Owner, class Class, class M>
+    void CycleField(int k, Owner* owner, M Class::*field, typename Action::T newValue,
+                    const std::string& text, bool shadow = false, bool render = false) {
+        using T = typename Action::T;
+        CFrameObject* object = Obj(k);
+        Cycle<Action, T>(
+            k, newValue, text, [=] { return T(owner->*field); },
+            [=](T v) {
+                owner->*field = M(v);
+                if (shadow) object->UpdateShadow();
+            },
+            render);
+    }
+    template <class Action, class Owner, class Class, class M>
+    void CycleRendered(int k, Owner* owner, M Class::*field, typename Action::T newValue,
+                       const std::string& text) {
+        CycleField<Action>(k, owner, field, newValue, text, false, true);
+    }
+    // Two fields of a shape exchanged together.
+    template <class Action, class Shape, class Class>
+    void CycleFieldPair(int k, Shape* shape, double Class::*first, double Class::*second,
+                        DoublePair newValue, const std::string& text, bool inProject = true) {
+        Cycle<Action, DoublePair>(
+            k, newValue, text,
+            [=] {
+                return DoublePair{shape->*first, shape->*second};
+            },
+            [=](DoublePair v) {
+                shape->*first = v.first;
+                shape->*second = v.second;
+            },
+            true, inProject);
+    }
 };
 
 // One row per property: the value alternates between old and new with the exact project bytes,
@@ -51,132 +87,62 @@ struct ValueActionTest : test::UndoFixture {
 TEST_F(ValueActionTest, EveryPropertyRowCyclesExactly) {
     CObjectInstance* i = Inst(0, 1);
     CFrameObject* img = Obj(1);
-    Cycle<COffsetObjectXAction, int32_t>(
-        1, 17, "Offset Object", [&] { return i->m_nLeft; }, [&](int32_t v) { i->m_nLeft = v; });
-    Cycle<COffsetObjectYAction, int32_t>(
-        1, -4, "Offset Object", [&] { return i->m_nTop; }, [&](int32_t v) { i->m_nTop = v; });
-    Cycle<CObjectTransparencyAction, int32_t>(
-        1, 200, "Modify Object's Transparency", [&] { return int32_t(i->m_nTransparency); },
-        [&](int32_t v) { i->m_nTransparency = uint8_t(v); });
-    Cycle<CObjectVisibleAction, int32_t>(
-        1, i->m_bVisible ? 0 : 1, "Object Visible/InVisible",
-        [&] { return int32_t(i->m_bVisible); }, [&](int32_t v) { i->m_bVisible = v; });
-    Cycle<CObjectLockAction, int32_t>(
-        1, 1, "Lock/Unlock Object", [&] { return int32_t(i->m_bLocked); },
-        [&](int32_t v) { i->m_bLocked = v; });
+    CycleField<COffsetObjectXAction>(1, i, &CObjectInstance::m_nLeft, 17, "Offset Object");
+    CycleField<COffsetObjectYAction>(1, i, &CObjectInstance::m_nTop, -4, "Offset Object");
+    CycleField<CObjectTransparencyAction>(1, i, &CObjectInstance::m_nTransparency, 200,
+                                          "Modify Object's Transparency");
+    CycleField<CObjectVisibleAction>(1, i, &CObjectInstance::m_bVisible, i->m_bVisible ? 0 : 1,
+                                     "Object Visible/InVisible");
+    CycleField<CObjectLockAction>(1, i, &CObjectInstance::m_bLocked, 1, "Lock/Unlock Object");
     Cycle<CModifyObjectNameAction, std::string>(
         1, "Renamed", "Modify Object's Name", [&] { return img->GetName(); },
         [&](std::string v) { img->SetName(v); });
-    Cycle<CShadowColorAction, COLORREF>(
-        1, RGB(9, 8, 7), "Modify Shadow Color", [&] { return img->m_crShadowColor; },
-        [&](COLORREF v) {
-            img->m_crShadowColor = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowTypeAction, int32_t>(
-        1, kShadowCentred, "Modify Shadow Type", [&] { return img->m_nShadowType; },
-        [&](int32_t v) {
-            img->m_nShadowType = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowOffsetXAction, int32_t>(
-        1, 11, "Offset Shadow", [&] { return img->m_nShadowOffsetX; },
-        [&](int32_t v) {
-            img->m_nShadowOffsetX = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowOffsetYAction, int32_t>(
-        1, -3, "Offset Shadow", [&] { return img->m_nShadowOffsetY; },
-        [&](int32_t v) {
-            img->m_nShadowOffsetY = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowTransparencyAction, uint8_t>(
-        1, 7, "Modify Shadow's Transparency", [&] { return img->m_nShadowTransparency; },
-        [&](uint8_t v) {
-            img->m_nShadowTransparency = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowSizeAction, uint8_t>(
-        1, 150, "Modify Shadow's Size", [&] { return img->m_nShadowSize; },
-        [&](uint8_t v) {
-            img->m_nShadowSize = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowSmoothAction, uint8_t>(
-        1, 2, "Smooth Shadow", [&] { return img->m_nShadowBlur; },
-        [&](uint8_t v) {
-            img->m_nShadowBlur = v;
-            img->UpdateShadow();
-        });
+
+    const bool shadow = true;
+    CycleField<CShadowColorAction>(1, img, &CFrameObject::m_crShadowColor, RGB(9, 8, 7),
+                                   "Modify Shadow Color", shadow);
+    CycleField<CShadowTypeAction>(1, img, &CFrameObject::m_nShadowType, kShadowCentred,
+                                  "Modify Shadow Type", shadow);
+    CycleField<CShadowOffsetXAction>(1, img, &CFrameObject::m_nShadowOffsetX, 11, "Offset Shadow",
+                                     shadow);
+    CycleField<CShadowOffsetYAction>(1, img, &CFrameObject::m_nShadowOffsetY, -3, "Offset Shadow",
+                                     shadow);
+    CycleField<CShadowTransparencyAction>(1, img, &CFrameObject::m_nShadowTransparency, 7,
+                                          "Modify Shadow's Transparency", shadow);
+    CycleField<CShadowSizeAction>(1, img, &CFrameObject::m_nShadowSize, 150, "Modify Shadow's Size",
+                                  shadow);
+    CycleField<CShadowSmoothAction>(1, img, &CFrameObject::m_nShadowBlur, 2, "Smooth Shadow",
+                                    shadow);
     img->m_nShadowType = kShadowCastBackLeft;
     img->UpdateShadow();
-    Cycle<CShadowSkewAction, int16_t>(
-        1, -20, "Skew Shadow", [&] { return img->m_nShadowSkew; },
-        [&](int16_t v) {
-            img->m_nShadowSkew = v;
-            img->UpdateShadow();
-        });
-    Cycle<CShadowPerspectiveAction, int16_t>(
-        1, 40, "Modify Perspective", [&] { return img->m_nShadowPerspective; },
-        [&](int16_t v) {
-            img->m_nShadowPerspective = v;
-            img->UpdateShadow();
-        });
+    CycleField<CShadowSkewAction>(1, img, &CFrameObject::m_nShadowSkew, -20, "Skew Shadow", shadow);
+    CycleField<CShadowPerspectiveAction>(1, img, &CFrameObject::m_nShadowPerspective, 40,
+                                         "Modify Perspective", shadow);
 
     auto* ellipse = static_cast<CEllipseShape*>(Obj(2)->GetShape());
     auto* rect = static_cast<CRectShape*>(Obj(3)->GetShape());
-    Cycle<CStrokeWidthAction, double>(
-        2, 3.5, "Modify Stroked Width", [&] { return ellipse->m_dLineWidth; },
-        [&](double v) { ellipse->m_dLineWidth = v; }, true);
-    Cycle<CStrokeColorAction, COLORREF>(
-        2, RGB(1, 2, 3), "Modify Stroked Color", [&] { return ellipse->m_FillMode.crStroke; },
-        [&](COLORREF v) { ellipse->m_FillMode.crStroke = v; }, true);
-    Cycle<CFillColorAction, COLORREF>(
-        2, RGB(4, 5, 6), "Modify Filled Color", [&] { return ellipse->m_FillMode.crFill; },
-        [&](COLORREF v) { ellipse->m_FillMode.crFill = v; }, true);
-    Cycle<CFillModeAction, int16_t>(
-        2, 2, "Modify Filled Mode", [&] { return ellipse->m_FillMode.nFillMode; },
-        [&](int16_t v) { ellipse->m_FillMode.nFillMode = v; }, true);
-    Cycle<CFillShapeAction, uint8_t>(
-        2, 0, "Fill/Unfill Shape", [&] { return uint8_t(ellipse->m_bFilled); },
-        [&](uint8_t v) { ellipse->m_bFilled = v; }, true);
-    Cycle<CModifyRadiusAction, DoublePair>(
-        2, DoublePair{9, 3}, "Modify Horizontal Radius",
-        [&] {
-            return DoublePair{ellipse->m_dRadiusX, ellipse->m_dRadiusY};
-        },
-        [&](DoublePair v) {
-            ellipse->m_dRadiusX = v.first;
-            ellipse->m_dRadiusY = v.second;
-        },
-        true);
-    Cycle<CScaleShapeAction, DoublePair>(
-        2, DoublePair{2, 0.5}, "Scale Object",
-        [&] {
-            return DoublePair{ellipse->m_dScaleX, ellipse->m_dScaleY};
-        },
-        [&](DoublePair v) {
-            ellipse->m_dScaleX = v.first;
-            ellipse->m_dScaleY = v.second;
-        },
-        true, false);  // the shape record keeps no scale
+    auto* mode = &ellipse->m_FillMode;
+    CycleRendered<CStrokeWidthAction>(2, ellipse, &CEllipseShape::m_dLineWidth, 3.5,
+                                      "Modify Stroked Width");
+    CycleRendered<CStrokeColorAction>(2, mode, &TEXTFILLMODE::crStroke, RGB(1, 2, 3),
+                                      "Modify Stroked Color");
+    CycleRendered<CFillColorAction>(2, mode, &TEXTFILLMODE::crFill, RGB(4, 5, 6),
+                                    "Modify Filled Color");
+    CycleRendered<CFillModeAction>(2, mode, &TEXTFILLMODE::nFillMode, 2, "Modify Filled Mode");
+    CycleRendered<CFillShapeAction>(2, ellipse, &CEllipseShape::m_bFilled, 0, "Fill/Unfill Shape");
+    CycleFieldPair<CModifyRadiusAction>(2, ellipse, &CEllipseShape::m_dRadiusX,
+                                        &CEllipseShape::m_dRadiusY, {9, 3},
+                                        "Modify Horizontal Radius");
+    // The shape record keeps no scale, so the project bytes do not show it.
+    CycleFieldPair<CScaleShapeAction>(2, ellipse, &CEllipseShape::m_dScaleX,
+                                      &CEllipseShape::m_dScaleY, {2, 0.5}, "Scale Object", false);
     Cycle<CRotateShapeAction, double>(
         2, 30, "Rotate Object", [&] { return ellipse->GetAngle(); },
         [&](double v) { ellipse->SetAngle(v); }, true);
-    Cycle<CResizeRectangleAction, DoublePair>(
-        3, DoublePair{14, 3}, "Scale Object",
-        [&] {
-            return DoublePair{rect->m_dWidth, rect->m_dHeight};
-        },
-        [&](DoublePair v) {
-            rect->m_dWidth = v.first;
-            rect->m_dHeight = v.second;
-        },
-        true);
-    Cycle<CModifyRoundnessAction, double>(
-        3, 40, "Modify Roundness", [&] { return rect->m_dRoundness; },
-        [&](double v) { rect->m_dRoundness = v; }, true);
+    CycleFieldPair<CResizeRectangleAction>(3, rect, &CRectShape::m_dWidth, &CRectShape::m_dHeight,
+                                           {14, 3}, "Scale Object");
+    CycleRendered<CModifyRoundnessAction>(3, rect, &CRectShape::m_dRoundness, 40,
+                                          "Modify Roundness");
 }
 
 TEST_F(ValueActionTest, OffsetXUndoRestoresTheLeftOnly) {
