@@ -15,6 +15,9 @@ ORVRESULT ReadPng(ByteSource& src, LoadContext& ctx);
 ORVRESULT WritePng(const COrvImageInfoPack& pack, ByteSink& sink);
 ORVRESULT ReadJpeg(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteJpeg(const COrvImageInfoPack& pack, ByteSink& sink);
+// The picture as a baseline JPEG stream in memory at a quality of 1..100 (75 outside it):
+// one grey component for a palette of greys only, else RGB. False when encoding failed.
+bool EncodeJpegToMemory(const Image* img, int quality, std::vector<uint8_t>& out);
 ORVRESULT ReadTiff(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteTiff(const COrvImageInfoPack& pack, ByteSink& sink);
 // ICO and CUR share one layout; isCursor picks the type word and the hot spots.

@@ -213,12 +213,13 @@ void EncodeJpeg(jpeg_compress_struct& cinfo, JpegErr& err, JpegWriteState& s) {
 
 }  // namespace
 
-ORVRESULT WriteJpeg(const COrvImageInfoPack& pack, ByteSink& sink) {
-    const Image* img = pack.GetImage();
+bool EncodeJpegToMemory(const Image* img, int quality, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!img || !DibIsSane(img)) return false;
     JpegWriteState s;
     s.w = DibWidth(img);
     s.h = DibHeight(img);
-    s.quality = pack.option >= 1 && pack.option <= 100 ? pack.option : 75;
+    s.quality = quality >= 1 && quality <= 100 ? quality : 75;
     // A palette of greys only makes a one-component file.
     s.gray = IsPaletteImage(img);
     if (s.gray) {
@@ -246,9 +247,15 @@ ORVRESULT WriteJpeg(const COrvImageInfoPack& pack, ByteSink& sink) {
     err.mgr.error_exit = JpegErrorExit;
     EncodeJpeg(cinfo, err, s);
     jpeg_destroy_compress(&cinfo);
-    bool wrote = s.ok && sink.Write(s.out, s.outSize);
+    if (s.ok) out.assign(s.out, s.out + s.outSize);
     std::free(s.out);
-    return wrote ? ORV_OK : (s.ok ? ORV_ERR_WRITE : ORV_ERR_PARAM);
+    return s.ok;
+}
+
+ORVRESULT WriteJpeg(const COrvImageInfoPack& pack, ByteSink& sink) {
+    std::vector<uint8_t> data;
+    if (!EncodeJpegToMemory(pack.GetImage(), pack.option, data)) return ORV_ERR_PARAM;
+    return sink.Write(data.data(), data.size()) ? ORV_OK : ORV_ERR_WRITE;
 }
 
 }  // namespace animotra

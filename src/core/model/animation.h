@@ -86,6 +86,11 @@ public:
     bool BuildIconPack(COrvImageInfoPack& pack, const CSaveExtraData& extra, COLORREF matte) const;
     // The frame composed as the pack's picture and its placements as layers.
     bool BuildPsdLayers(COrvImageInfoPack& pack, const CAnimFrame* frame) const;
+    // The animation as a Flash movie (files/swf_export.cpp): lossless or JPEG bitmaps at the
+    // quality, a whole frame rate. Written through a temporary file renamed over the path, so
+    // a failure leaves neither a partial file nor a damaged target.
+    bool SaveSwf(const std::filesystem::path& path, bool lossless, int jpegQuality, int frameRate,
+                 CProgressCallback* progress) const;
     // Opening and importing files (io/anim_open.cpp, io/avi_reader.cpp). Loaders fill a
     // cleared scratch animation; the caller names, spreads and moves the result.
     bool OpenFile(const std::filesystem::path& path, CProgressCallback* progress, LoadFlags& flags,
