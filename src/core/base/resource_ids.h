@@ -31,8 +31,10 @@ constexpr int IDS_NO_AUDIO_STREAM = 61463;
 constexpr int IDS_DISPOSALING_FRAMES = 61516;
 constexpr int IDS_CONVERTING_TO_GIF = 61517;
 constexpr int IDS_SAVING_PROJECT = 61518;
+constexpr int IDS_CROPPING_TRANSPARENT = 61520;
 constexpr int IDS_COLLECTING_PALETTE = 61521;
 constexpr int IDS_COMPARING_FRAMES = 61522;
+constexpr int IDS_CONVERTING_TO_AVI = 61536;
 constexpr int IDS_SELECT_ALL = 61564;
 constexpr int IDS_INVERT_SELECTION = 61566;
 constexpr int IDS_CLICK_OBJECT_FIRST = 61567;
@@ -69,6 +71,7 @@ constexpr int ID_SAVE_AS_ICO = 32798;
 constexpr int ID_SAVE_AS_SWF = 32866;
 constexpr int ID_PREVIEW_GIF_BROWSER = 32861;
 constexpr int ID_PREVIEW_SWF_BROWSER = 32867;
+constexpr int ID_EXPORT_HTML = 32871;
 
 // Edit
 constexpr int ID_EDIT_UNDO = 57643;

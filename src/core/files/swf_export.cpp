@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
+#include "base/message_text.h"
+#include "base/progress.h"
+#include "base/resource_ids.h"
 #include "model/animation.h"
-#include "model/message_text.h"
-#include "model/progress.h"
 #include "optimize/frame_pieces.h"
 #include "raster/dib_convert.h"
 
@@ -78,7 +79,7 @@ bool BuildSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>&
 
 bool CropSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>& elements,
                      CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_SWF_CROPPING);
+    PassProgress pass(progress, IDS_CROPPING_TRANSPARENT);
     const int64_t count = int64_t(elements.size());
     for (int64_t i = 0; i < count; ++i) {
         SwfFrameElement& e = elements[size_t(i)];
@@ -114,7 +115,7 @@ bool CropSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>& 
 }
 
 void MarkSwfDuplicates(std::vector<SwfFrameElement>& elements, CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_SWF_COMPARING);
+    PassProgress pass(progress, IDS_COMPARING_FRAMES);
     const size_t count = elements.size();
     // Every pair is compared before any picture is let go, so runs of equal frames chain.
     for (size_t i = 0; i + 1 < count; ++i) {
@@ -136,7 +137,7 @@ void SplitSwfElements(std::vector<SwfFrameElement>& elements, const CSwfWriter& 
                       CProgressCallback* progress) {
     const int64_t count = int64_t(elements.size());
     if (count <= 1) return;
-    PassProgress pass(progress, IDS_SWF_DISPOSALING);
+    PassProgress pass(progress, IDS_DISPOSALING_FRAMES);
     int64_t i = count - 1;
     while (i > 0) {
         SwfFrameElement& e = elements[size_t(i)];
@@ -189,7 +190,7 @@ void SplitSwfElements(std::vector<SwfFrameElement>& elements, const CSwfWriter& 
 bool WriteSwfMovie(const CAnimation& animation, const std::vector<SwfFrameElement>& elements,
                    const CSwfWriter& writer, int frameRate, CSwfMovie& movie,
                    CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_SWF_SAVING_FRAMES);
+    PassProgress pass(progress, IDS_SAVING_PROJECT);
     const int64_t count = int64_t(elements.size());
     movie.WriteHeader(Rect{0, 0, animation.m_nWidth, animation.m_nHeight}, frameRate, int(count));
     int id = 1;

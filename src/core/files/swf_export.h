@@ -16,12 +16,6 @@ class CAnimation;
 class CAnimFrame;
 class CProgressCallback;
 
-// Status texts of the export's passes.
-constexpr int IDS_SWF_DISPOSALING = 61516;
-constexpr int IDS_SWF_SAVING_FRAMES = 61518;
-constexpr int IDS_SWF_CROPPING = 61520;
-constexpr int IDS_SWF_COMPARING = 61522;
-
 // One frame of the movie while it is being prepared. The picture is held in 24 bits so that
 // pictures of different frames compare by colour; it is stored with a palette when it has at
 // most 256 colours.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/codecs.h"
+#include "imageio/codecs.h"
 #include "raster/dib_convert.h"
 #include "raster/raster_util.h"
 

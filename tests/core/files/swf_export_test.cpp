@@ -5,11 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
-#include "../io/io_test_util.h"
+#include "../imageio/io_test_util.h"
 #include "../model/model_fixtures.h"
-#include "model/message_text.h"
-#include "model/progress.h"
+#include "base/message_text.h"
+#include "base/progress.h"
 #include "raster/dib_convert.h"
 #include "swf_reader.h"
 
@@ -267,6 +268,67 @@ TEST(SwfExport, SaveWritesTheMovieOrLeavesTheTargetAlone) {
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), onDisk);
     EXPECT_FALSE(a.SaveSwf(dir / "missing" / "movie.swf", true, 90, 10, nullptr));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace animotra::test
+
+namespace animotra::test {
+namespace {
+
+TEST(SwfExport, AnIndependentParserReadsEveryTag) {
+    if (!std::filesystem::exists("/usr/lib/python3/dist-packages/yaswfp"))
+        GTEST_SKIP() << "python3-yaswfp is not installed";
+    ScratchDir dir;
+    CAnimation a;
+    OverlayThenFull(a);
+    // A stage wider than 15-bit fields hold, with a frame whose edges pass one edge's reach.
+    a.m_nWidth = 3400, a.m_nHeight = 30;
+    RefPtr<CFrameObject> wide = GradientObject(3400, 5);
+    Place(*NewFrame(a), wide.get(), 0, 20, true);
+    for (bool lossless : {true, false}) {
+        const auto path = dir / (lossless ? "lossless.swf" : "jpeg.swf");
+        ASSERT_TRUE(a.SaveSwf(path, lossless, 80, 7, nullptr));
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
+        const SwfMovieInfo m = WalkSwf(d);
+        ASSERT_TRUE(m.ok) << m.error;
+        int status = 0;
+        const std::string out = test::Run(
+            "/usr/bin/python3 " + std::string(ANIMOTRA_TEST_TOOLS) + "/swf_tags.py " + Quote(path),
+            &status);
+        ASSERT_EQ(status, 0) << out;
+        std::istringstream lines(out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "header FWS 4 " + std::to_string(d.size()) + " 0 68000 0 600 1792 4");
+        size_t tag = 0;
+        int shapes = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string kind, name, how;
+            words >> kind;
+            if (kind == "shape") {
+                int id = 0, closed = 0;
+                words >> id >> closed;
+                EXPECT_EQ(closed, 1) << line;
+                ++shapes;
+                continue;
+            }
+            words >> name >> how;
+            ASSERT_LT(tag, m.tags.size());
+            EXPECT_NE(how, "failed") << line;
+            if (how == "raw") {
+                size_t length = 0;
+                words >> length;
+                EXPECT_EQ(length, m.tags[tag].length) << line;
+            }
+            ++tag;
+        }
+        // The parser leaves out the end tag.
+        EXPECT_EQ(tag + 1, m.tags.size());
+        EXPECT_EQ(shapes, 4);
+    }
 }
 
 }  // namespace
