@@ -21,6 +21,20 @@ install_packages() {
   fi
 }
 
+# The Flash player and the browser driver that the playback tests run in Chromium, installed
+# with npm into the build tree (never needed by the program itself).
+install_browser_tools() {
+  local dir="$ROOT/build/test-tools"
+  if [ -f "$dir/node_modules/@ruffle-rs/ruffle/ruffle.js" ] && [ -d "$dir/node_modules/playwright-core" ]; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  if ! command -v npm >/dev/null ||
+     ! npm install --silent --no-audit --no-fund --prefix "$dir" @ruffle-rs/ruffle@0.6.0 playwright-core@1.66.0; then
+    echo "The browser test tools could not be installed: the playback tests will say they are skipped."
+  fi
+}
+
 # configure_build DIR [extra cmake args...]
 configure_build() {
   local dir="$1"; shift
