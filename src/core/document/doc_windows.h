@@ -47,6 +47,8 @@ public:
     virtual CProgressCallback* StatusProgress() = 0;
     // The page the main view shows: 0 Edit, 1 Effects, 2 Optimize, 3 Preview.
     virtual int WorkspaceMode() const = 0;
+    // Opens a page in the user's web browser.
+    virtual void OpenInBrowser(const std::filesystem::path& page) { (void)page; }
 
     // Used by undo actions; windows that do not have these pages or views keep the defaults.
     // The attached Animation page reloads its controls when its window exists.

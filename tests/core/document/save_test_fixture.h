@@ -57,6 +57,8 @@ struct SaveWindows : IDocWindows {
     }
     CProgressCallback* StatusProgress() override { return &progress; }
     int WorkspaceMode() const override { return 0; }
+    std::vector<std::filesystem::path> opened;  // pages opened in the browser
+    void OpenInBrowser(const std::filesystem::path& page) override { opened.push_back(page); }
 };
 
 struct SaveTest : ::testing::Test {

@@ -2,6 +2,8 @@
 // expected pictures, and asking Pillow how close a screenshot comes to one.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,16 +46,36 @@ inline bool WritePpm(const std::filesystem::path& path, const std::vector<uint8_
     return std::fclose(f) == 0 && ok;
 }
 
-// The best PSNR of the expected picture against any of the pictures; -1 when the tool failed.
+// The best PSNR of the expected picture against any of the pictures, each cut at (x, y); -1
+// when the tool failed.
 inline double BestMatch(const std::filesystem::path& expected,
-                        const std::vector<std::string>& pictures) {
-    std::string cmd = "/usr/bin/python3 " + std::string(ANIMOTRA_TEST_TOOLS) + "/best_match.py " +
+                        const std::vector<std::string>& pictures, int x = 0, int y = 0) {
+    std::string cmd = "/usr/bin/python3 " + std::string(ANIMOTRA_TEST_TOOLS) +
+                      "/best_match.py --at " + std::to_string(x) + " " + std::to_string(y) + " " +
                       Quote(expected);
     for (const std::string& p : pictures) cmd += " " + Quote(p);
     int status = 0;
     const std::string out = Run(cmd, &status);
     if (status != 0) return -1;
     return std::atof(out.c_str());
+}
+
+// Chromium's own screenshot of a page (file or URL) in a window of the given size. Small
+// windows cut the page off well above their bottom edge: ask for a few hundred pixels.
+inline bool ChromiumScreenshot(const std::string& url, int w, int h,
+                               const std::filesystem::path& png,
+                               const std::filesystem::path& profile) {
+    std::string cmd = Quote(ChromiumPath()) +
+                      " --headless --disable-gpu --disable-quic --no-first-run"
+                      " --disable-background-networking --disable-component-update --disable-sync"
+                      " --hide-scrollbars --user-data-dir=" +
+                      Quote(profile) + " --window-size=" + std::to_string(w) + "," +
+                      std::to_string(h) + " --screenshot=" + Quote(png);
+    // Chromium refuses to start as root with its sandbox on.
+    if (geteuid() == 0) cmd += " --no-sandbox";
+    int status = 0;
+    Run(cmd + " " + Quote(url), &status);
+    return status == 0 && std::filesystem::exists(png);
 }
 
 // The lines a command printed.
