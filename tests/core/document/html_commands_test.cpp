@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../files/browser_tools.h"
+#include "../files/frame_pictures.h"
 #include "../files/swf_reader.h"
 #include "base/resource_ids.h"
 #include "files/html_pages.h"
@@ -102,15 +103,7 @@ TEST_F(HtmlTest, TheGifPageShowsTheFirstFrameInChromium) {
     for (int i = 0; i < 2; ++i) doc.GetFrame(i)->m_nDelay = 300;
     ASSERT_TRUE(OnPreviewGifInBrowser(doc));
     ASSERT_EQ(windows.opened.size(), 1u);
-    ImagePtr rgb, mask;
-    doc.GetFrame(0)->RenderToRgbAndMask(60, 40, 0xFFFFFF, 0xFFFFFF, rgb, mask, nullptr);
-    std::vector<uint8_t> expected;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x) {
-            const uint8_t* p = DibRow(rgb.get(), y) + x * 3;
-            expected.insert(expected.end(), {p[2], p[1], p[0]});
-        }
-    ASSERT_TRUE(WritePpm(dir / "first.ppm", expected, 60, 40));
+    ASSERT_TRUE(WritePpm(dir / "first.ppm", FrameOverWhite(doc, 0), 60, 40));
     ASSERT_TRUE(ChromiumScreenshot("file://" + windows.opened[0].string(), 400, 300,
                                    dir / "page.png", dir / "profile"));
     // The page's body keeps the default margin of 8 pixels.

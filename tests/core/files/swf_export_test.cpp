@@ -11,38 +11,12 @@
 #include "../model/model_fixtures.h"
 #include "base/message_text.h"
 #include "base/progress.h"
+#include "frame_pictures.h"
 #include "raster/dib_convert.h"
 #include "swf_reader.h"
 
 namespace animotra::test {
 namespace {
-
-RefPtr<CFrameObject> GradientObject(int w, int h) {
-    RefPtr<CFrameObject> o(new CFrameObject(0));
-    ImagePtr img = CreateSolidDIB(w, h, 0, 255);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = DibPixel32(img.get(), x, y);
-            p[0] = uint8_t(x * 255 / w), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t((x + y) * 3);
-        }
-    o->SetImage(std::move(img));
-    return o;
-}
-
-// What each frame should look like in a player: the frame over a white stage.
-std::vector<uint8_t> ExpectedFrame(const CAnimation& a, int i) {
-    ImagePtr rgb, mask;
-    a.GetFrame(i)->RenderToRgbAndMask(a.m_nWidth, a.m_nHeight, 0xFFFFFF, 0xFFFFFF, rgb, mask,
-                                      nullptr);
-    std::vector<uint8_t> px(size_t(a.m_nWidth) * a.m_nHeight * 3);
-    for (int y = 0; y < a.m_nHeight; ++y)
-        for (int x = 0; x < a.m_nWidth; ++x) {
-            const uint8_t* s = DibRow(rgb.get(), y) + x * 3;
-            uint8_t* d = &px[(size_t(y) * a.m_nWidth + x) * 3];
-            d[0] = s[2], d[1] = s[1], d[2] = s[0];
-        }
-    return px;
-}
 
 double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     double se = 0;
@@ -166,7 +140,7 @@ TEST(SwfExport, EveryFramePlaysAsTheAnimationShowsIt) {
             EXPECT_EQ(pb.width, a.m_nWidth);
             EXPECT_EQ(pb.height, a.m_nHeight);
             for (int i = 0; i < a.GetFrameCount(); ++i) {
-                const std::vector<uint8_t> expected = ExpectedFrame(a, i);
+                const std::vector<uint8_t> expected = FrameOverWhite(a, i);
                 if (lossless) {
                     EXPECT_EQ(pb.frames[size_t(i)], expected) << "frame " << i;
                 } else {

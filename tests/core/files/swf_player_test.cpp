@@ -4,6 +4,7 @@
 #include "../model/model_fixtures.h"
 #include "browser_tools.h"
 #include "files/swf_export.h"
+#include "frame_pictures.h"
 
 namespace animotra::test {
 namespace {
@@ -12,14 +13,7 @@ namespace {
 // the movie holds a whole picture, an overlay and a full frame that removes the overlay.
 void ThreeFrames(CAnimation& a) {
     a.m_nWidth = 120, a.m_nHeight = 80;
-    RefPtr<CFrameObject> back(new CFrameObject(0));
-    ImagePtr img = CreateSolidDIB(120, 80, 0, 255);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 120; ++x) {
-            uint8_t* p = DibPixel32(img.get(), x, y);
-            p[0] = uint8_t(x * 2), p[1] = uint8_t(y * 3), p[2] = uint8_t(200 - x);
-        }
-    back->SetImage(std::move(img));
+    RefPtr<CFrameObject> back = GradientObject(120, 80);
     RefPtr<CFrameObject> dot = ImageObject(12, 10, RGB(255, 0, 255));
     RefPtr<CFrameObject> corner = ImageObject(50, 40, RGB(20, 160, 40));
     Place(*NewFrame(a), back.get(), 0, 0, true);
@@ -29,27 +23,14 @@ void ThreeFrames(CAnimation& a) {
     Place(*NewFrame(a), corner.get(), 10, 10, true);
 }
 
-std::vector<uint8_t> OverWhite(const CAnimation& a, int i) {
-    ImagePtr rgb, mask;
-    a.GetFrame(i)->RenderToRgbAndMask(a.m_nWidth, a.m_nHeight, 0xFFFFFF, 0xFFFFFF, rgb, mask,
-                                      nullptr);
-    std::vector<uint8_t> px;
-    for (int y = 0; y < a.m_nHeight; ++y)
-        for (int x = 0; x < a.m_nWidth; ++x) {
-            const uint8_t* s = DibRow(rgb.get(), y) + x * 3;
-            px.insert(px.end(), {s[2], s[1], s[0]});
-        }
-    return px;
-}
-
 TEST(SwfPlayer, FirstAndLastFramesShowInARealFlashPlayer) {
     if (const std::string why = BrowserMissing(true); !why.empty()) GTEST_SKIP() << why;
     ScratchDir dir;
     CAnimation a;
     ThreeFrames(a);
-    WritePpm(dir / "first.ppm", OverWhite(a, 0), 120, 80);
-    WritePpm(dir / "overlay.ppm", OverWhite(a, 1), 120, 80);
-    WritePpm(dir / "last.ppm", OverWhite(a, 2), 120, 80);
+    WritePpm(dir / "first.ppm", FrameOverWhite(a, 0), 120, 80);
+    WritePpm(dir / "overlay.ppm", FrameOverWhite(a, 1), 120, 80);
+    WritePpm(dir / "last.ppm", FrameOverWhite(a, 2), 120, 80);
     for (bool lossless : {true, false}) {
         SCOPED_TRACE(lossless ? "lossless" : "jpeg");
         const auto movie = dir / (lossless ? "lossless.swf" : "jpeg.swf");
