@@ -213,17 +213,7 @@ ORVRESULT ReadBmp(ByteSource& src, LoadContext& ctx) {
             if (outBits == 32) p[3] = Expand(v, masks[3]);
         }
     }
-    if (outBits == 32 && !HasRealAlpha(img.get())) {
-        // The fourth byte is padding (or all opaque): hand back the colours alone.
-        ImagePtr rgb = ctx.NewImage(w, h, 24, 0);
-        if (!rgb) return ORV_ERR_MEMORY;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = DibRow(img.get(), y);
-            uint8_t* d = DibRow(rgb.get(), y);
-            for (int x = 0; x < w; ++x) std::memcpy(d + size_t(x) * 3, s + size_t(x) * 4, 3);
-        }
-        img = std::move(rgb);
-    }
+    if (ORVRESULT r = DropUnusedAlpha(ctx, img); r != ORV_OK) return r;
     ctx.NextBlock().image = std::move(img);
     return ORV_OK;
 }

@@ -118,4 +118,14 @@ bool HasRealAlpha(const Image* img) {
     return false;
 }
 
+ORVRESULT DropUnusedAlpha(LoadContext& ctx, ImagePtr& img) {
+    if (!img || img->biBitCount != 32 || HasRealAlpha(img.get())) return ORV_OK;
+    if (!ctx.Charge(40 + uint64_t(DibHeight(img.get())) * DibStrideFor(DibWidth(img.get()), 24)))
+        return ORV_ERR_MEMORY;
+    ImagePtr rgb = Dib32BitTo24Bit(img.get());
+    if (!rgb) return ORV_ERR_MEMORY;
+    img = std::move(rgb);
+    return ORV_OK;
+}
+
 }  // namespace animotra

@@ -111,5 +111,8 @@ void DibPixelBGRA(const Image* img, int x, int y, uint8_t out[4]);
 // True when the alpha bytes of a 32-bit Image carry something: not all 0 (padding) and not
 // all 255 (opaque).
 bool HasRealAlpha(const Image* img);
+// A decoded 32-bit picture whose fourth byte is padding (or all opaque) is handed back as the
+// 24-bit picture of its colours, charged to the load's budget; others stay as they are.
+ORVRESULT DropUnusedAlpha(LoadContext& ctx, ImagePtr& img);
 
 }  // namespace animotra

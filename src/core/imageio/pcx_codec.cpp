@@ -154,16 +154,7 @@ ORVRESULT ReadPcx(ByteSource& src, LoadContext& ctx) {
         }
         if ((y & 63) == 0) ctx.Progress(int(int64_t(y) * 100 / ht));
     }
-    if (outBits == 32 && !HasRealAlpha(img.get())) {
-        ImagePtr rgb = ctx.NewImage(w, ht, 24, 0);
-        if (!rgb) return ORV_ERR_MEMORY;
-        for (int y = 0; y < ht; ++y) {
-            const uint8_t* s = DibRow(img.get(), y);
-            uint8_t* d = DibRow(rgb.get(), y);
-            for (int x = 0; x < w; ++x) std::memcpy(d + size_t(x) * 3, s + size_t(x) * 4, 3);
-        }
-        img = std::move(rgb);
-    }
+    if (ORVRESULT r = DropUnusedAlpha(ctx, img); r != ORV_OK) return r;
     ctx.NextBlock().image = std::move(img);
     return ORV_OK;
 }
