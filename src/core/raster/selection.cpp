@@ -370,37 +370,36 @@ void COrvObjSelection::RecalculateEdge(int zoom, bool force) {
     }
     try {
         // Horizontal runs: the top and bottom pixel rows of cells whose upper or lower
-        // neighbour is outside; vertical runs likewise for the left and right columns.
-        for (int cy = 0; cy < ch; ++cy) {
-            for (int side = 0; side < 2; ++side) {
-                int ny = side == 0 ? cy - 1 : cy + 1;
-                int sy = (cy0 + cy) * scale + (side == 0 ? 0 : scale - 1);
-                for (int cx = 0; cx < cw;) {
-                    if (!cell(cx, cy) || cell(cx, ny)) {
-                        ++cx;
-                        continue;
+        // neighbour is outside; vertical runs likewise for the left and right columns. Along
+        // an axis a cell is (a, b): a runs along the edge, b across it.
+        auto addRuns = [&](bool horizontal) {
+            const int lines = horizontal ? ch : cw, length = horizontal ? cw : ch;
+            const int lineOrigin = horizontal ? cy0 : cx0, runOrigin = horizontal ? cx0 : cy0;
+            auto at = [&](int a, int b) -> uint8_t& {
+                return horizontal ? cell(a, b) : cell(b, a);
+            };
+            for (int b = 0; b < lines; ++b) {
+                for (int side = 0; side < 2; ++side) {
+                    const int nb = side == 0 ? b - 1 : b + 1;
+                    const int across = (lineOrigin + b) * scale + (side == 0 ? 0 : scale - 1);
+                    for (int a = 0; a < length;) {
+                        if (!at(a, b) || at(a, nb)) {
+                            ++a;
+                            continue;
+                        }
+                        const int start = a;
+                        while (a < length && at(a, b) && !at(a, nb)) ++a;
+                        const int along = (runOrigin + start) * scale, run = (a - start) * scale;
+                        if (horizontal)
+                            edges_.push_back({along, across, run, true});
+                        else
+                            edges_.push_back({across, along, run, false});
                     }
-                    int start = cx;
-                    while (cx < cw && cell(cx, cy) && !cell(cx, ny)) ++cx;
-                    edges_.push_back({(cx0 + start) * scale, sy, (cx - start) * scale, true});
                 }
             }
-        }
-        for (int cx = 0; cx < cw; ++cx) {
-            for (int side = 0; side < 2; ++side) {
-                int nx = side == 0 ? cx - 1 : cx + 1;
-                int sx = (cx0 + cx) * scale + (side == 0 ? 0 : scale - 1);
-                for (int cy = 0; cy < ch;) {
-                    if (!cell(cx, cy) || cell(nx, cy)) {
-                        ++cy;
-                        continue;
-                    }
-                    int start = cy;
-                    while (cy < ch && cell(cx, cy) && !cell(nx, cy)) ++cy;
-                    edges_.push_back({sx, (cy0 + start) * scale, (cy - start) * scale, false});
-                }
-            }
-        }
+        };
+        addRuns(true);
+        addRuns(false);
     } catch (const std::bad_alloc&) {
         edges_.clear();
         return;
