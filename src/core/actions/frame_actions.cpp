@@ -17,7 +17,8 @@ void RecordFrameArray(const CAnimotraDoc& doc, CAnimFrameList& out) {
 
 // Add, delete, duplicate.
 
-CFrameListAction::CFrameListAction(CAnimotraDoc& doc, int kind) : m_pDoc(&doc), m_nKind(kind) {
+CFrameListAction::CFrameListAction(CAnimotraDoc& doc, int kind)
+    : m_pDoc(&doc), m_nGifVersion(doc.m_nGifVersion), m_nKind(kind) {
     if (const UndoNames* n = FrameListNames(kind)) SetName(n->built);
 }
 
@@ -28,6 +29,7 @@ void CFrameListAction::RecordFrames() {
 
 bool CFrameListAction::Undo() {
     ExchangeFrames(*m_pDoc, m_frames);
+    std::swap(m_pDoc->m_nGifVersion, m_nGifVersion);
     ExchangeLists(m_pDoc->m_session.selectedFrames, m_selection);
     UpdateViewsAndPages(*m_pDoc, nullptr, HINT_FRAMES_CHANGED, FrameToShow(*m_pDoc));
     if (const UndoNames* n = FrameListNames(m_nKind)) SetName(n->afterUndo);

@@ -19,7 +19,8 @@
 namespace animotra {
 
 // Add (0), delete (1) or duplicate (2) frames: the frame array and the frames list's selection
-// before the change, exchanged whole.
+// before the change, exchanged whole, with the GIF version (deleting every frame leaves a new
+// blank animation, which is always "89a").
 class CFrameListAction : public CUndoAction {
 public:
     CFrameListAction(CAnimotraDoc& doc, int kind);
@@ -35,6 +36,7 @@ private:
     CAnimotraDoc* m_pDoc;
     CAnimFrameList m_selection;
     CAnimFrameList m_frames;
+    int32_t m_nGifVersion = 0;
     int m_nKind;
 };
 
