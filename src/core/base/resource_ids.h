@@ -91,12 +91,25 @@ constexpr int ID_OBJECT_PROPERTIES = 32945;
 constexpr int ID_ADD_BANNER_TEXT = 32872;
 constexpr int ID_SPLIT_SELECTION = 33026;
 constexpr int ID_RESIZE_ANIMATION = 32810;
+constexpr int ID_CANVAS_SIZE = 32946;
 constexpr int ID_IMAGE_RGB = 32824;
 constexpr int ID_IMAGE_HUE_SATURATION = 32825;
 constexpr int ID_IMAGE_GAUSSIAN_BLUR = 32827;
 constexpr int ID_IMAGE_SHARPEN = 32828;
 constexpr int ID_IMAGE_EMBOSS = 32829;
 constexpr int ID_FRAME_PROPERTIES = 32862;
+
+// Frames
+constexpr int ID_FRAMES_ADD = 32896;
+constexpr int ID_FRAMES_ADD_FROM_FILES = 33003;
+constexpr int ID_FRAMES_ADD_FROM_AVI = 33001;
+constexpr int ID_FRAMES_DUPLICATE = 32897;
+constexpr int ID_FRAMES_DELETE = 32898;
+constexpr int ID_FRAMES_REVERSE = 32899;
+constexpr int ID_FRAMES_MOVE_FIRST = 33004;
+constexpr int ID_FRAMES_MOVE_LAST = 32902;
+constexpr int ID_FRAMES_MOVE_BACK = 32905;
+constexpr int ID_FRAMES_MOVE_FORWARD = 32906;
 
 // View
 constexpr int ID_VIEW_OBJECTS_PANEL = 32924;

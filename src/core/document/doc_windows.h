@@ -57,6 +57,8 @@ public:
     virtual void ReloadFramePage(CAnimFrame* frame) { (void)frame; }
     // The frames list repaints one row.
     virtual void InvalidateFramesListRow(int index) { (void)index; }
+    // The Optimize page estimates the file size again (a frame's GIF flags changed).
+    virtual void UpdateOptimizeFileSize() {}
     // The editing canvas as a view of the document, so an update can be kept from it (null
     // without a canvas).
     virtual IDocObserver* CanvasObserver() { return nullptr; }

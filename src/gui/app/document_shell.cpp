@@ -4,14 +4,18 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "gui/app/animation_view_bar.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "document/doc_open.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
+#include "gui/app/frame_commands_ui.h"
+#include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
+#include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
@@ -53,12 +57,14 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
             &m_frame, proposed,
             LoadStringText(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_AS_TITLE));
     };
+    frame.AnimationViewBar()->AttachDocument(m_doc.get());
     BuildCommands();
     frame.SetDocumentTarget(this);
 }
 
 CDocumentShell::~CDocumentShell() {
     m_frame.SetDocumentTarget(nullptr);
+    m_frame.AnimationViewBar()->AttachDocument(nullptr);
     m_frame.View()->EditPictureView()->AttachDocument(nullptr);
     m_currentObject.reset();
 }
@@ -72,6 +78,8 @@ void CDocumentShell::BuildCommands() {
     OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditUndo(), ui); });
     OnCommand(ID_EDIT_REDO, [this] { m_doc->OnEditRedo(); });
     OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
+    BindFrameCommands(
+        *this, {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame});
 }
 
 void CDocumentShell::UpdateTitle() {
@@ -184,10 +192,11 @@ void CDocumentShell::LeavePreview() {
 }
 
 bool CDocumentShell::HasView(DocView view) const {
-    return view == DocView::EditPicture || view == DocView::MainView;
+    return view == DocView::EditPicture || view == DocView::MainView || view == DocView::FramesList;
 }
 
 void CDocumentShell::InvalidateView(DocView view) {
+    if (view == DocView::FramesList) m_frame.AnimationViewBar()->FramesList()->InvalidateAll();
     if (view == DocView::EditPicture) m_frame.View()->EditPictureView()->viewport()->update();
     if (view == DocView::MainView) m_frame.View()->update();
 }
@@ -232,6 +241,19 @@ void CDocumentShell::ShowMessage(int id, const std::string& argument) {
 
 int CDocumentShell::WorkspaceMode() const {
     return m_frame.View()->WorkspaceMode();
+}
+
+void CDocumentShell::ReloadAnimationPage() {
+    m_frame.AnimationViewBar()->AnimationPage()->UpdateControls();
+}
+
+void CDocumentShell::ReloadFramePage(CAnimFrame* frame) {
+    CFramePropertiesPage* page = m_frame.AnimationViewBar()->FramePage();
+    if (page->Frame() == frame) page->Reload();
+}
+
+void CDocumentShell::InvalidateFramesListRow(int index) {
+    m_frame.AnimationViewBar()->FramesList()->InvalidateRow(index);
 }
 
 }  // namespace animotra::gui

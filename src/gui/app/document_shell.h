@@ -63,6 +63,9 @@ public:
     void ShowMessage(int id, const std::string& argument) override;
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
+    void ReloadAnimationPage() override;
+    void ReloadFramePage(CAnimFrame* frame) override;
+    void InvalidateFramesListRow(int index) override;
 
     // The PSD question and the import messages of every opening road.
     COpenFileUi& OpenFileUi() { return *m_openUi; }

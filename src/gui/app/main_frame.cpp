@@ -1,6 +1,7 @@
 #include "gui/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -13,7 +14,9 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
+#include "gui/app/frame_commands_ui.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/zoom.h"
 #include "gui/platform/command_ids.h"
@@ -62,6 +65,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     BuildFrameCommands();
     BuildMenus();
     BuildToolBar();
+    m_animationViewBar->SetCommandRouter(m_router);
     m_router->UpdateAfterUserEvents();
     m_router->UpdateAll();
 }
@@ -129,6 +133,16 @@ void CMainFrame::BuildMenus() {
         QKeySequence(Qt::ALT | Qt::Key_Return));
     Add(edit, ID_PREFERENCES, tr("Pr&eferences..."));
     m_router->WatchMenu(edit);
+
+    QMenu* frames = bar->addMenu(tr("F&rames"));
+    for (const FrameCommandText& c : FrameCommandTexts()) {
+        if (c.id == ID_FRAMES_DUPLICATE || c.id == ID_FRAMES_REVERSE ||
+            c.id == ID_FRAMES_MOVE_FIRST)
+            frames->addSeparator();
+        Add(frames, c.id, qApp->translate("FrameCommands", c.menuText))
+            ->setIcon(FrameCommandIcon(c.iconName));
+    }
+    m_router->WatchMenu(frames);
 
     QMenu* view = bar->addMenu(tr("&View"));
     Add(view, ID_VIEW_TOOLBAR, tr("&Toolbar"), {}, true);
@@ -217,6 +231,8 @@ void CMainFrame::BuildDocks() {
     setDockOptions(QMainWindow::AnimatedDocks);
     // Nothing of the layout is kept between runs: the bars start in these places every time.
     m_animationBar = CaptionDock(QString(), QStringLiteral("AnimationBar"), this);
+    m_animationViewBar = new CAnimationViewBar;
+    m_animationBar->setWidget(m_animationViewBar);
     m_animationBar->setAllowedAreas(Qt::LeftDockWidgetArea);
     m_animationBar->setMinimumWidth(172);
     addDockWidget(Qt::LeftDockWidgetArea, m_animationBar);
@@ -243,17 +259,29 @@ void CMainFrame::BuildFrameCommands() {
         ui.SetCheck(IsPropertiesBarVisible());
         editOnly(ui);
     });
-    OnCommand(ID_VIEW_FRAMES_LIST, [this] { m_animationBar->show(); });
+    OnCommand(ID_VIEW_FRAMES_LIST, [this] {
+        m_animationBar->show();
+        m_animationViewBar->ShowFramesListTab();
+    });
     OnUpdate(ID_VIEW_FRAMES_LIST, [](CCmdUI& ui) { ui.Enable(); });
-    OnCommand(ID_VIEW_ANIMATION_PAGE, [this] { m_animationBar->show(); });
+    OnCommand(ID_VIEW_ANIMATION_PAGE, [this] {
+        m_animationBar->show();
+        m_animationViewBar->ShowAnimationTab();
+    });
+    OnCommand(ID_VIEW_FRAMES_TOOLBAR, [this] {
+        QToolBar* bar = m_animationViewBar->FramesListWnd()->ToolBar();
+        bar->setVisible(bar->isHidden());
+    });
+    OnUpdate(ID_VIEW_FRAMES_TOOLBAR, [this](CCmdUI& ui) {
+        ui.SetCheck(!m_animationViewBar->FramesListWnd()->ToolBar()->isHidden());
+    });
     OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
     OnUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(!m_toolBar->isHidden()); });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(!m_statusBar->isVisible()); });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(!m_statusBar->isHidden()); });
     // The bars of the page frames come with those pages; until then they are not there, and
     // their items show unchecked and do nothing.
-    for (int id : {ID_VIEW_PAINT_TOOLBAR, ID_VIEW_PAINT_OPTIONS, ID_VIEW_FRAMES_TOOLBAR,
-                   ID_VIEW_OBJECTS_TOOLBAR}) {
+    for (int id : {ID_VIEW_PAINT_TOOLBAR, ID_VIEW_PAINT_OPTIONS, ID_VIEW_OBJECTS_TOOLBAR}) {
         OnCommand(id, [] {});
         OnUpdate(id, [](CCmdUI& ui) { ui.SetCheck(false); });
     }

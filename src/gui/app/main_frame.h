@@ -18,6 +18,7 @@ class QUrl;
 namespace animotra::gui {
 
 class CAnimotraView;
+class CAnimationViewBar;
 class CProgressStatusBar;
 
 class CMainFrame : public QMainWindow, public CCommandTarget, private IEditBars {
@@ -36,6 +37,8 @@ public:
     QToolBar* MainToolBar() const { return m_toolBar; }
     QDockWidget* ObjectPropertiesBar() const { return m_propertiesBar; }
     QDockWidget* AnimationBar() const { return m_animationBar; }
+    // The frames list and the Animation and Frame pages inside the animation bar.
+    CAnimationViewBar* AnimationViewBar() const { return m_animationViewBar; }
     QDockWidget* ObjectsPanel() const { return m_objectsPanel; }
     QMenu* RecentFilesMenu() const { return m_recentMenu; }
 
@@ -83,6 +86,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_propertiesBar = nullptr;
     QDockWidget* m_animationBar = nullptr;
+    CAnimationViewBar* m_animationViewBar = nullptr;
     QDockWidget* m_objectsPanel = nullptr;
     QMenu* m_recentMenu = nullptr;
     CAnimotraView* m_view;

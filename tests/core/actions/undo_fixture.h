@@ -44,7 +44,9 @@ struct FakeWindows : IDocWindows, IDocObserver {
     void AddToRecentFiles(const std::filesystem::path&) override {}
     void ShowMessage(int, const std::string&) override {}
     CProgressCallback* StatusProgress() override { return nullptr; }
-    int WorkspaceMode() const override { return 0; }
+    int mode = 0;
+    int WorkspaceMode() const override { return mode; }
+    void UpdateOptimizeFileSize() override { log.push_back("optimize size"); }
     void ReloadAnimationPage() override { log.push_back("animation page"); }
     void ReloadFramePage(CAnimFrame*) override { log.push_back("frame page"); }
     void InvalidateFramesListRow(int index) override {
