@@ -70,8 +70,10 @@ CAnimationPropertiesPage::CAnimationPropertiesPage(QWidget* parent) : QWidget(pa
     loopLayout->addLayout(repeatRow);
     layout->addWidget(loop);
 
-    layout->addWidget(new QLabel(tr("&Comment:")));
+    auto* commentLabel = new QLabel(tr("&Comment:"));
+    layout->addWidget(commentLabel);
     m_comment = new QPlainTextEdit;
+    commentLabel->setBuddy(m_comment);
     m_comment->setObjectName(QStringLiteral("Comment"));
     m_comment->setTabChangesFocus(true);
     layout->addWidget(m_comment, 1);
@@ -149,10 +151,9 @@ CFramePropertiesPage::CFramePropertiesPage(QWidget* parent) : QWidget(parent) {
     m_group = new QGroupBox;
     auto* form = new QFormLayout(m_group);
     m_delay = NumberEdit(0, 32767, QStringLiteral("Delay"));
-    m_delay->setSuffix(tr(" 1/100 sec"));
     m_interlace = new QCheckBox(tr("&Interlaced"));
     m_interlace->setObjectName(QStringLiteral("Interlace"));
-    form->addRow(tr("&Delay:"), m_delay);
+    form->addRow(tr("&Delay (1/100 sec):"), m_delay);
     form->addRow(m_interlace);
     layout->addWidget(m_group);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

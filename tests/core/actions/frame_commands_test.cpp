@@ -4,6 +4,7 @@
 
 #include "../undo/undo_fixture.h"
 #include "actions/frames_list_controller.h"
+#include "frame_order.h"
 
 namespace animotra {
 namespace {
@@ -29,14 +30,7 @@ struct FrameCommandTest : test::UndoFixture {
         for (int r : rows) doc->m_session.selectedFrames.AddTail(F[size_t(r)]);
     }
     // The order as indices into F, -1 for a frame that was not there at the start.
-    std::vector<int> Order() const {
-        std::vector<int> out;
-        for (CAnimFrame* f : doc->Frames()) {
-            auto it = std::find(F.begin(), F.end(), f);
-            out.push_back(it == F.end() ? -1 : int(it - F.begin()));
-        }
-        return out;
-    }
+    std::vector<int> Order() const { return test::FrameOrder(*doc, F); }
     std::vector<CAnimFrame*> Selection() const {
         return {doc->m_session.selectedFrames.begin(), doc->m_session.selectedFrames.end()};
     }

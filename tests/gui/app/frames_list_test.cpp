@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "../../core/actions/frame_order.h"
 #include "../gui_test_app.h"
 #include "actions/frame_commands.h"
 #include "gui/app/animation_view_bar.h"
@@ -115,14 +116,7 @@ struct FramesList : ::testing::Test {
             scroll->setValue(top + 100 - height);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, RowPoint(row));
     }
-    std::vector<int> Order() const {
-        std::vector<int> out;
-        for (CAnimFrame* f : doc->Frames()) {
-            auto it = std::find(F.begin(), F.end(), f);
-            out.push_back(it == F.end() ? -1 : int(it - F.begin()));
-        }
-        return out;
-    }
+    std::vector<int> Order() const { return animotra::test::FrameOrder(*doc, F); }
     std::vector<int> Selection() const {
         std::vector<int> out;
         for (CAnimFrame* f : doc->m_session.selectedFrames) out.push_back(doc->GetFrameIndex(f));
