@@ -18,7 +18,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "model/frame_object.h"
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {

@@ -1,19 +1,17 @@
+#include "gui/app/main_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QProcess>
 
-#include "gui/app/main_frame.h"
+#include "gui_test_app.h"
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "animotra_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// The shared application, never destroyed: icons of the theme leave clean-up routines that
+// crash when a static application is destroyed at exit.
+using animotra::gui::test::App;
 
 TEST(MainFrame, NewWindowIsTitledUntitled) {
     App();

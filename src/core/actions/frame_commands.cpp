@@ -4,9 +4,10 @@
 #include <memory>
 #include <new>
 
-#include "model/settings.h"
-#include "undo/frame_actions.h"
-#include "undo/undo_support.h"
+#include "actions/frame_actions.h"
+#include "actions/undo_support.h"
+#include "base/resource_ids.h"
+#include "base/settings.h"
 
 namespace animotra {
 
@@ -143,7 +144,7 @@ bool DuplicateSelectedFrames(CAnimotraDoc& doc) {
         }
     } catch (const std::bad_alloc&) {
         copies.clear();
-        if (doc.Windows()) doc.Windows()->ShowMessage(IDS_OUT_OF_MEMORY_FRAMES, "");
+        if (doc.Windows()) doc.Windows()->ShowMessage(IDS_OUT_OF_MEMORY, "");
         return false;
     }
     if (copies.empty()) return false;

@@ -6,11 +6,9 @@
 
 #include <vector>
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 namespace animotra {
-
-constexpr int IDS_OUT_OF_MEMORY_FRAMES = 61445;
 
 enum class FrameMove { ToFirst = 0, ToLast = 1, Backward = 2, Forward = 3 };
 

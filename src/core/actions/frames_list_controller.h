@@ -4,7 +4,7 @@
 // (its edit session), so undo actions exchange it without a window.
 #pragma once
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 namespace animotra {
 

@@ -1,6 +1,6 @@
 #include "actions/page_commands.h"
 
-#include "undo/frame_actions.h"
+#include "actions/frame_actions.h"
 
 namespace animotra {
 

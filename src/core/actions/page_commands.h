@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 namespace animotra {
 

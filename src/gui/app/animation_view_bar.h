@@ -4,7 +4,7 @@
 
 #include <QTabWidget>
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 class QToolBar;
 

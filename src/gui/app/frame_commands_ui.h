@@ -9,7 +9,7 @@
 
 #include "gui/platform/command_ids.h"
 #include "gui/platform/command_router.h"
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 class QRadioButton;
 

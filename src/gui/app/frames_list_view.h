@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "actions/frames_list_controller.h"
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 class QMenu;
 

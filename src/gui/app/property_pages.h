@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "model/animotra_doc.h"
+#include "document/animotra_doc.h"
 
 class QCheckBox;
 class QGroupBox;

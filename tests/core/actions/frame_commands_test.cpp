@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../undo/undo_fixture.h"
+#include "undo_fixture.h"
 #include "actions/frames_list_controller.h"
 #include "frame_order.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../undo/undo_fixture.h"
+#include "undo_fixture.h"
 
 namespace animotra {
 namespace {

@@ -23,7 +23,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/property_pages.h"
 #include "model/frame_object.h"
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {

@@ -34,9 +34,9 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
-#include "io/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/frame_object.h"
-#include "model/settings.h"
+#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {
