@@ -7,16 +7,20 @@
 #                 the PNGs (only gifsicle's own step is timed)
 #   imagemagick   convert ... -layers Optimize
 #   ffmpeg        palettegen and paletteuse, frames and delays through the concat demuxer
-# and a table gives for every fixture the bytes, the best wall time of RUNS runs and the mean
-# PSNR of the displayed frames against the source frames, each also as a ratio to ours.
+# and a table gives for every fixture the bytes, the best wall time of RUNS runs, the peak
+# resident memory and the mean PSNR of the displayed frames against the source frames, each
+# also as a ratio to ours. Every tool runs with its defaults, ours with the animation's (256
+# colours, Floyd-Steinberg at 100, the old-browser flag as the fixture sets it).
+# The large fixture (500 frames of 1280x720) runs once per tool, and ours reads its PNG frames
+# as an import of pictures would, so that its time and memory include what the peers' include.
 # Reading the table:
 # - The peers write the interlaced fixture without interlacing (the PNGs carry no such flag).
 # - A file whose first frame leaves part of the canvas uncovered without a transparent index is
 #   shown by Pillow (and by ffmpeg's decoder) with the background colour there, not transparent.
-# - libimagequant's OpenMP threads wait actively by default; on a busy machine our times differ
-#   a lot with OMP_WAIT_POLICY=passive, so run it both ways when comparing speed.
+# - On a machine shared with others, run it under nice and compare ratios within one run.
 # Usage: bench/gif_peers.sh [build dir, default build] [runs, default 3]
-# ANIMOTRA_GIF_BENCH_KEEP=DIR keeps the frames and every GIF in DIR.
+# ANIMOTRA_GIF_BENCH_KEEP=DIR keeps the frames and every GIF in DIR;
+# ANIMOTRA_GIF_BENCH_LARGE=0 leaves the large fixture out.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD=${1:-build}
@@ -34,22 +38,31 @@ fi
 RESULTS="$WORK/results"
 : > "$RESULTS"
 
-"$BENCH" frames "$WORK"
+if [ "${ANIMOTRA_GIF_BENCH_LARGE:-1}" = 0 ]; then
+  "$BENCH" frames "$WORK"
+else
+  "$BENCH" frames "$WORK" large
+fi
 
-# best_ms CMD...: runs the command RUNS times and prints the shortest wall time in ms.
-best_ms() {
-  local best="" start end ms
-  for ((r = 0; r < RUNS; r++)); do
+# measure CMD...: runs the command $runs times; prints the shortest wall time in ms and the
+# largest peak resident memory in KB.
+measure() {
+  local best="" peak=0 start end us kb
+  for ((r = 0; r < runs; r++)); do
     start=$(date +%s%N)
-    "$@" < /dev/null > /dev/null
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" < /dev/null > /dev/null
     end=$(date +%s%N)
-    ms=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    us=$(( (end - start) / 1000 ))
+    kb=$(tail -1 "$WORK/rss")
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
   done
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+  awk -v us="$best" -v kb="$peak" 'BEGIN { printf "%.1f %d", us / 1000, kb }'
 }
 
-while read -r -u 3 name width height count; do
+while read -r -u 3 name width height count size; do
+  runs=$RUNS
+  [ "$size" = large ] && runs=1
   dir="$WORK/$name"
   cd "$dir"
   mapfile -t delays < delays
@@ -72,26 +85,32 @@ while read -r -u 3 name width height count; do
     ffmpeg_input=(-f concat -safe 0 -i frames.txt)
   fi
 
-  # Our export alone, timed inside the program: the best of RUNS runs.
-  ours_export_ms=$(for ((r = 0; r < RUNS; r++)); do "$BENCH" export "$name" ours.gif; done |
+  # Ours: the fixture built in the program, or for the large one read from its PNG frames.
+  if [ "$size" = large ]; then
+    ours=("$BENCH" export-frames "$PWD")
+  else
+    ours=("$BENCH" export "$name")
+  fi
+  # Our export alone, timed inside the program: the best of the runs.
+  ours_export_ms=$(for ((r = 0; r < runs; r++)); do "${ours[@]}" ours.gif; done |
     sort -g -k2 | head -1 | awk '{ print $2 }')
-  ours_ms=$(best_ms "$BENCH" export "$name" ours.gif)
+  ours_m=$(measure "${ours[@]}" ours.gif)
 
   # For reference, not a goal: ours with the animation's dither amount set to 0.
-  ours_nodither_ms=$(best_ms "$BENCH" export "$name" ours_nodither.gif nodither)
+  ours_nodither_m=$(measure "${ours[@]}" ours_nodither.gif nodither)
 
   /usr/bin/convert "${im_frames[@]}" -loop 0 unoptimised.gif
-  gifsicle_ms=$(best_ms /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
+  gifsicle_m=$(measure /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
 
-  im_ms=$(best_ms /usr/bin/convert "${im_frames[@]}" -loop 0 -layers Optimize imagemagick.gif)
+  imagemagick_m=$(measure /usr/bin/convert "${im_frames[@]}" -loop 0 -layers Optimize \
+    imagemagick.gif)
 
-  ffmpeg_ms=$(best_ms /usr/bin/ffmpeg -nostdin -v error -y "${ffmpeg_input[@]}" \
+  ffmpeg_m=$(measure /usr/bin/ffmpeg -nostdin -v error -y "${ffmpeg_input[@]}" \
     -filter_complex "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse" \
     -fps_mode passthrough ffmpeg.gif)
 
   for tool in ours ours_nodither gifsicle imagemagick ffmpeg; do
-    var="${tool}_ms"
-    [ "$tool" = imagemagick ] && var=im_ms
+    var="${tool}_m"
     extra=""
     [ "$tool" = ours ] && extra=" $ours_export_ms"
     echo "$name $tool $(stat -c %s "$tool.gif") ${!var}$extra" >> "$RESULTS"

@@ -2,23 +2,34 @@
 // composed frames as PNG files (the input of the peer tools in bench/gif_peers.sh) or exports
 // one of them as a GIF with our optimiser, timing the export.
 //
-//   animotra_gif_bench frames DIR      every fixture's frames: DIR/NAME/src_NNN.png and
+//   animotra_gif_bench frames DIR [large]
+//                                      every fixture's frames: DIR/NAME/src_NNN.png and
 //                                      DIR/NAME/delays (one delay in 1/100 s per line), and the
-//                                      fixture names in DIR/fixtures
+//                                      fixture names in DIR/fixtures; with large also a screen
+//                                      recording of 500 frames of 1280 by 720
+//   animotra_gif_bench export-frames DIR OUT [nodither]
+//                                      the frames DIR/src_NNN.png with DIR/delays read as an
+//                                      import of pictures leaves them (one whole picture per
+//                                      frame, the animation's default options) and exported
+//                                      into OUT; prints bytes and the export time in ms
 //   animotra_gif_bench export NAME OUT [nodither]
 //                                      one fixture through the optimiser into OUT; prints the
 //                                      file's bytes and the export time in milliseconds;
 //                                      nodither sets the animation's dither amount to 0
 //   animotra_gif_bench stages NAME     the export of one fixture step by step, with each step's
 //                                      time: where the time goes
+//   animotra_gif_bench palette NAME    the colour reduction of one fixture step by step, and
+//                                      the error of its palette without dithering
 //   animotra_gif_bench smoke           every fixture at its small test size exported into a
 //                                      temporary folder, checking that each file has the size
 //                                      the optimiser estimated (a quick check that all works)
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +40,7 @@
 #include "model/animation.h"
 #include "optimize/gif_export.h"
 #include "optimize/optimized_frame_list.h"
+#include "raster/quantizer.h"
 
 namespace animotra {
 namespace {
@@ -39,11 +51,13 @@ using test::kGifFixtures;
 
 constexpr int kTargetWidth = 320;
 
+bool IsLarge(const GifFixture& fx);
+
 // The fixture at the smallest scale that makes it at least kTargetWidth pixels across.
 // Small: the test size.
 void BuildFixture(const GifFixture& fx, CAnimation& anim, bool small = false) {
     int scale = 1;
-    if (!small) {
+    if (!small && !IsLarge(fx)) {
         CAnimation probe;
         fx.build(probe, 1);
         const int width = std::max(1, probe.m_nWidth);
@@ -53,10 +67,24 @@ void BuildFixture(const GifFixture& fx, CAnimation& anim, bool small = false) {
     anim.m_bOldBrowser = fx.oldBrowser;
 }
 
+// Fixtures too large for the tests, built at their own size.
+void Recording720p(CAnimation& a, int) {
+    test::ScreenRecordingFrames(a, 1280, 720, 500);
+}
+constexpr GifFixture kLargeFixtures[] = {{"recording_720p", Recording720p, true}};
+
 const GifFixture* FindFixture(const std::string& name) {
     for (const GifFixture& fx : kGifFixtures)
         if (name == fx.name) return &fx;
+    for (const GifFixture& fx : kLargeFixtures)
+        if (name == fx.name) return &fx;
     return nullptr;
+}
+
+bool IsLarge(const GifFixture& fx) {
+    for (const GifFixture& l : kLargeFixtures)
+        if (&l == &fx) return true;
+    return false;
 }
 
 bool WritePng(const Image* rgba, const fs::path& path) {
@@ -70,38 +98,43 @@ bool WritePng(const Image* rgba, const fs::path& path) {
     return SaveImage(&pack, nullptr) == ORV_OK;
 }
 
-int WriteFrames(const fs::path& dir) {
+bool WriteFixtureFrames(const GifFixture& fx, const fs::path& dir, std::ofstream& list) {
+    CAnimation anim;
+    BuildFixture(fx, anim);
+    const fs::path sub = dir / fx.name;
+    fs::create_directories(sub);
+    std::ofstream delays(sub / "delays");
+    for (int i = 0; i < anim.GetFrameCount(); ++i) {
+        const CAnimFrame* f = anim.GetFrame(i);
+        ImagePtr rgba = f->RenderToDib(anim.m_nWidth, anim.m_nHeight);
+        char name[32];
+        std::snprintf(name, sizeof name, "src_%03d.png", i);
+        if (!rgba || !WritePng(rgba.get(), sub / name)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", fx.name, name);
+            return false;
+        }
+        delays << f->m_nDelay << '\n';
+    }
+    list << fx.name << ' ' << anim.m_nWidth << ' ' << anim.m_nHeight << ' ' << anim.GetFrameCount()
+         << (IsLarge(fx) ? " large" : " small") << '\n';
+    return true;
+}
+
+int WriteFrames(const fs::path& dir, bool large) {
     fs::create_directories(dir);
     std::ofstream list(dir / "fixtures");
-    for (const GifFixture& fx : kGifFixtures) {
-        CAnimation anim;
-        BuildFixture(fx, anim);
-        const fs::path sub = dir / fx.name;
-        fs::create_directories(sub);
-        std::ofstream delays(sub / "delays");
-        for (int i = 0; i < anim.GetFrameCount(); ++i) {
-            const CAnimFrame* f = anim.GetFrame(i);
-            ImagePtr rgba = f->RenderToDib(anim.m_nWidth, anim.m_nHeight);
-            char name[32];
-            std::snprintf(name, sizeof name, "src_%03d.png", i);
-            if (!rgba || !WritePng(rgba.get(), sub / name)) {
-                std::fprintf(stderr, "%s: cannot write %s\n", fx.name, name);
-                return 1;
-            }
-            delays << f->m_nDelay << '\n';
-        }
-        list << fx.name << ' ' << anim.m_nWidth << ' ' << anim.m_nHeight << ' '
-             << anim.GetFrameCount() << '\n';
-    }
+    for (const GifFixture& fx : kGifFixtures)
+        if (!WriteFixtureFrames(fx, dir, list)) return 1;
+    if (large)
+        for (const GifFixture& fx : kLargeFixtures)
+            if (!WriteFixtureFrames(fx, dir, list)) return 1;
     return 0;
 }
 
-// Our export of one fixture: false when the optimiser or the writer failed.
-bool Export(const GifFixture& fx, bool small, bool noDither, const fs::path& out, uint64_t& bytes,
-            uint64_t& estimate, double& ms) {
-    CAnimation anim;
-    BuildFixture(fx, anim, small);
-    if (noDither) anim.m_nDitherAmount = 0;
+// The GIF of an animation through the optimiser and our writer, timed from the start of the
+// export to the closed file: false when the optimiser or the writer failed.
+bool ExportAnimation(CAnimation& anim, const fs::path& out, uint64_t& bytes, uint64_t& estimate,
+                     double& ms) {
     const auto start = std::chrono::steady_clock::now();
     COrvImageInfoPack pack;
     COrvGifExportData gifData;
@@ -114,6 +147,53 @@ bool Export(const GifFixture& fx, bool small, bool noDither, const fs::path& out
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     bytes = fs::file_size(out);
     return true;
+}
+
+// Our export of one fixture.
+bool Export(const GifFixture& fx, bool small, bool noDither, const fs::path& out, uint64_t& bytes,
+            uint64_t& estimate, double& ms) {
+    CAnimation anim;
+    BuildFixture(fx, anim, small);
+    if (noDither) anim.m_nDitherAmount = 0;
+    return ExportAnimation(anim, out, bytes, estimate, ms);
+}
+
+// Frames read from PNG files, one whole picture per frame.
+int ExportFrames(const fs::path& dir, const fs::path& out, bool noDither) {
+    std::ifstream delays(dir / "delays");
+    CAnimation anim;
+    std::vector<uint16_t> frameDelays;
+    std::vector<ImagePtr> pictures;
+    int delay = 0;
+    for (int i = 0; delays >> delay; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "src_%03d.png", i);
+        COrvImageInfoPack pack;
+        pack.format = kFormatPNG;
+        pack.path = dir / name;
+        if (LoadImageA(&pack, nullptr) != ORV_OK || !pack.image || pack.image->biBitCount != 32) {
+            std::fprintf(stderr, "%s: cannot read a 32-bit picture\n", pack.path.c_str());
+            return 1;
+        }
+        if (i == 0)
+            test::InitAnimation(anim, DibWidth(pack.image.get()), DibHeight(pack.image.get()));
+        frameDelays.push_back(uint16_t(delay));
+        pictures.push_back(std::move(pack.image));
+    }
+    test::AddPictureFrames(anim, frameDelays, std::move(pictures));
+    if (anim.GetFrameCount() == 0) {
+        std::fprintf(stderr, "no frames in %s\n", dir.c_str());
+        return 1;
+    }
+    if (noDither) anim.m_nDitherAmount = 0;
+    uint64_t bytes = 0, estimate = 0;
+    double ms = 0;
+    if (!ExportAnimation(anim, out, bytes, estimate, ms)) {
+        std::fprintf(stderr, "%s: export failed\n", dir.c_str());
+        return 1;
+    }
+    std::printf("%llu %.2f\n", static_cast<unsigned long long>(bytes), ms);
+    return 0;
 }
 
 int ExportOne(const std::string& name, const fs::path& out, bool noDither) {
@@ -130,6 +210,16 @@ int ExportOne(const std::string& name, const fs::path& out, bool noDither) {
     }
     std::printf("%llu %.2f\n", static_cast<unsigned long long>(bytes), ms);
     return 0;
+}
+
+// CPU time of this thread in ms since t, and t moved on: steadier than wall time on a shared
+// machine.
+double CpuMsSince(double& t) {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    const double now = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, ms = now - t;
+    t = now;
+    return ms;
 }
 
 double MsSince(std::chrono::steady_clock::time_point& t) {
@@ -169,8 +259,58 @@ int Stages(const std::string& name) {
     list.FillGifExportData(anim, pack, gifData, true);
     const bool saved = SaveImage(&pack, nullptr) == ORV_OK;
     std::printf("write              %9.2f ms\n", MsSince(t));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory        %9.1f MB\n", usage.ru_maxrss / 1024.0);
     fs::remove(pack.path);
     return saved ? 0 : 1;
+}
+
+// The colour reduction of one fixture in its three steps, each timed in CPU time, and the mean
+// squared error per channel of the palette alone (every pixel mapped to its nearest entry, no
+// dither).
+int PaletteSteps(const std::string& name) {
+    const GifFixture* fx = FindFixture(name);
+    if (!fx) {
+        std::fprintf(stderr, "no fixture named %s\n", name.c_str());
+        return 2;
+    }
+    CAnimation anim;
+    BuildFixture(*fx, anim);
+    COptimizedFrameList list;
+    if (!list.Build(anim, nullptr)) return 1;
+    double t = 0;
+    CpuMsSince(t);
+    COrvQColorQuantizer quantizer(255);
+    for (COptimizedFrame& e : list.entries) e.PickColors(quantizer, nullptr);
+    std::printf("count colours      %9.2f ms\n", CpuMsSince(t));
+    if (!quantizer.FillPalette()) return 1;
+    std::printf("choose palette     %9.2f ms (%d colours)\n", CpuMsSince(t), quantizer.m_nLeafs);
+    double squared = 0, samples = 0;
+    for (COptimizedFrame& e : list.entries) {
+        ImagePtr out;
+        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), out, DITHER_NONE, 0)) return 1;
+        const RGBQUAD* pal = DibPalette(out.get());
+        for (int y = 0; y < DibHeight(out.get()); ++y)
+            for (int x = 0; x < DibWidth(out.get()); ++x) {
+                if (e.mask && (DibRow(e.mask.get(), y)[x / 8] >> (7 - x % 8) & 1)) continue;
+                const RGBQUAD& q = pal[DibRow(out.get(), y)[x]];
+                const uint8_t* p = DibRow(e.image.get(), y) + x * 3;
+                const int d[3] = {p[0] - q.rgbBlue, p[1] - q.rgbGreen, p[2] - q.rgbRed};
+                squared += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                samples += 3;
+            }
+    }
+    CpuMsSince(t);
+    for (COptimizedFrame& e : list.entries) {
+        ImagePtr out;
+        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), out, anim.m_nDitherMethod,
+                                    anim.m_nDitherAmount, nullptr))
+            return 1;
+    }
+    std::printf("dither             %9.2f ms\n", CpuMsSince(t));
+    std::printf("palette MSE        %9.3f\n", samples ? squared / samples : 0.0);
+    return 0;
 }
 
 int Smoke() {
@@ -199,13 +339,18 @@ int Smoke() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "frames" && argc == 3) return animotra::WriteFrames(argv[2]);
+    if (mode == "frames" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "large")))
+        return animotra::WriteFrames(argv[2], argc == 4);
+    if (mode == "export-frames" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "nodither")))
+        return animotra::ExportFrames(argv[2], argv[3], argc == 5);
     if (mode == "export" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "nodither")))
         return animotra::ExportOne(argv[2], argv[3], argc == 5);
     if (mode == "stages" && argc == 3) return animotra::Stages(argv[2]);
+    if (mode == "palette" && argc == 3) return animotra::PaletteSteps(argv[2]);
     if (mode == "smoke" && argc == 2) return animotra::Smoke();
     std::fprintf(stderr,
-                 "usage: %s frames DIR | export NAME OUT.gif [nodither] | stages NAME | smoke\n"
+                 "usage: %s frames DIR [large] | export NAME OUT.gif [nodither] |\n"
+                 "  export-frames DIR OUT.gif [nodither] | stages NAME | palette NAME | smoke\n"
                  "(the comparison with other tools is bench/gif_peers.sh)\n",
                  argv[0]);
     return 2;

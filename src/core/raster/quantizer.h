@@ -61,12 +61,10 @@ public:
 
 private:
     struct Entry {
-        uint32_t color;  // 0x00RRGGBB; kEmpty marks a free slot
+        uint32_t color;  // 0x00RRGGBB
         uint32_t count;
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    // Makes room for `more` new colours, so that counting a picture cannot fail part way.
-    bool Reserve(size_t more);
     bool ChoosePalette(const std::vector<Entry>& colors);
     void BuildExactTable();
     // The palette index of exactly this colour (0x00RRGGBB), or -1.
@@ -80,8 +78,12 @@ private:
     void ResetCells();
 
     int maxColors_;
-    std::vector<Entry> table_;  // open addressing, size a power of two
-    size_t used_ = 0;
+    // Merges the runs picked since the last call into the histogram; false for no memory
+    // (nothing changes then).
+    bool CountPending();
+
+    std::vector<Entry> histogram_;   // every colour counted, in increasing order
+    std::vector<uint64_t> pending_;  // runs not yet counted: colour << 32 | length
     std::vector<RGBQUAD> palette_;
     bool allFit_ = false;
     std::vector<uint32_t> exactKeys_;  // open addressing over the palette colours
