@@ -185,6 +185,12 @@ bool CompareFrame(const Image* img1, const Image* mask1, const Image* img2, cons
     if (w != DibWidth(img2) || h != DibHeight(img2) || img1->biBitCount != img2->biBitCount)
         return false;
     const int bits = img1->biBitCount;
+    if (!mask1 && !mask2 && (bits == 8 || bits == 24 || bits == 32)) {  // opaque: rows as bytes
+        for (int y = 0; y < h; ++y)
+            if (std::memcmp(DibRow(img1, y), DibRow(img2, y), size_t(w) * size_t(bits / 8)) != 0)
+                return false;
+        return true;
+    }
     for (int y = 0; y < h; ++y) {
         const uint8_t* row1 = DibRow(img1, y);
         const uint8_t* row2 = DibRow(img2, y);
@@ -216,6 +222,7 @@ void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, 
     hasUnchanged_ = false;
     changed_ = {};
     if (!nextImage) return;
+    if (ResetOpaqueAtSamePlace()) return;
 
     PlacedRows screen(screenImage_, screenMask_, screenRect_);
     PlacedRows next(nextImage_, nextMask_, nextRect_);
@@ -260,6 +267,64 @@ void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, 
                 break;
             }
     }
+}
+
+// An 8-bit next frame, opaque, at the same place as an 8-bit screen (whole frames of a
+// recording, or such a frame with what the frame before it drew cleared): the next frame
+// covers every pixel of the screen, and rows without transparency compare as bytes. False when
+// the pictures are not of that kind.
+bool CSpiltEmbededDIB::ResetOpaqueAtSamePlace() {
+    if (nextMask_ || !screenImage_ || screenImage_->biBitCount != 8 ||
+        nextImage_->biBitCount != 8 || screenRect_.left != nextRect_.left ||
+        screenRect_.top != nextRect_.top || screenRect_.right != nextRect_.right ||
+        screenRect_.bottom != nextRect_.bottom)
+        return false;
+    const int w = nextRect_.Width(), h = nextRect_.Height();
+    // Whether a row of the screen's mask has any transparent pixel.
+    auto anyClear = [&](const uint8_t* m) {
+        if (!m) return false;
+        for (int i = 0; i < w / 8; ++i)
+            if (m[i]) return true;
+        return (w % 8) && (m[w / 8] & uint8_t(0xFF00 >> (w % 8)));
+    };
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = DibRow(screenImage_, y);
+        const uint8_t* b = DibRow(nextImage_, y);
+        const uint8_t* m = screenMask_ ? DibRow(screenMask_, y) : nullptr;
+        if (!anyClear(m)) m = nullptr;
+        int l = 0, r = w - 1;
+        if (!m) {
+            if (std::memcmp(a, b, size_t(w)) == 0) continue;
+            while (a[l] == b[l]) ++l;
+            while (a[r] == b[r]) --r;
+        } else {
+            // A pixel transparent on screen must be drawn whatever its value.
+            auto changed = [&](int x) { return GetPixel1Bit(m, x) || a[x] != b[x]; };
+            while (l < w && !changed(l)) ++l;
+            if (l == w) continue;
+            while (!changed(r)) --r;
+        }
+        minX = std::min(minX, l);
+        maxX = std::max(maxX, r);
+        minY = std::min(minY, y);
+        maxY = y;
+    }
+    if (maxY < 0) return true;  // the screen already shows the next frame
+    equal_ = false;
+    changed_ = {nextRect_.left + minX, nextRect_.top + minY, nextRect_.left + maxX + 1,
+                nextRect_.top + maxY + 1};
+    for (int y = minY; y <= maxY && !hasUnchanged_; ++y) {
+        const uint8_t* a = DibRow(screenImage_, y);
+        const uint8_t* b = DibRow(nextImage_, y);
+        const uint8_t* m = screenMask_ ? DibRow(screenMask_, y) : nullptr;
+        for (int x = minX; x <= maxX; ++x)
+            if (a[x] == b[x] && !(m && GetPixel1Bit(m, x))) {
+                hasUnchanged_ = true;
+                break;
+            }
+    }
+    return true;
 }
 
 bool CSpiltEmbededDIB::MakePiece(bool clearUnchanged, ImagePtr& outImage, ImagePtr& outMask,

@@ -67,6 +67,7 @@ public:
 
 private:
     bool MakePiece(bool clearUnchanged, ImagePtr& outImage, ImagePtr& outMask, Point& outPos) const;
+    bool ResetOpaqueAtSamePlace();
 
     const Image* screenImage_ = nullptr;
     const Image* screenMask_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "base/message_text.h"
 #include "base/progress.h"
+#include "model/animation.h"
 #include "optimize/frame_pieces.h"
 #include "optimize/optimize_messages.h"
 #include "optimize/optimize_view_logic.h"
@@ -44,12 +45,14 @@ void KeepUnchangedIndices(COptimizedFrame& cur, const Image* curSource, const CO
         const uint8_t* ps = DibRow(prevSource, py);
         uint8_t* ci = DibRow(cur.image.get(), cy);
         const uint8_t* pi = DibRow(prev.image.get(), py);
+        const uint8_t* cm = cur.mask ? DibRow(cur.mask.get(), cy) : nullptr;
+        const uint8_t* pm = prev.mask ? DibRow(prev.mask.get(), py) : nullptr;
         for (int x = both.left; x < both.right; ++x) {
             const int cx = x - cur.left, px = x - prev.left;
-            if (MaskIsTransparent(cur.mask.get(), cx, cy) ||
-                MaskIsTransparent(prev.mask.get(), px, py))
-                continue;
-            if (std::memcmp(cs + size_t(cx) * 3, ps + size_t(px) * 3, 3) == 0) ci[cx] = pi[px];
+            if ((cm && GetPixel1Bit(cm, cx)) || (pm && GetPixel1Bit(pm, px))) continue;
+            const uint8_t* c = cs + size_t(cx) * 3;
+            const uint8_t* p = ps + size_t(px) * 3;
+            if (c[0] == p[0] && c[1] == p[1] && c[2] == p[2]) ci[cx] = pi[px];
         }
     }
 }
@@ -103,6 +106,104 @@ int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAm
     else if (leafs == paletteSize)
         paletteSize *= 2;
     return 1;
+}
+
+namespace {
+
+uint64_t PictureBytes(const COptimizedFrame& e) {
+    return (e.image ? DibBlockSize(e.image.get()) : 0) + (e.mask ? DibBlockSize(e.mask.get()) : 0);
+}
+
+}  // namespace
+
+bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCallback* progress,
+                                       uint64_t keepBytes) {
+    RemoveAll();
+    const int n = animation.GetFrameCount();
+    if (n < 2) {
+        if (!Build(animation, progress)) return false;
+        return Quantize(animation.m_nColorCount, animation.m_nDitherMethod,
+                        animation.m_nDitherAmount, progress) != 0;
+    }
+    const int matte = animation.m_clrMatte >= 0x1000000 ? -1 : int(animation.m_clrMatte);
+    auto compose = [&](int i, COptimizedFrame& e) {
+        return e.Render(animation.GetFrame(i), animation.m_nWidth, animation.m_nHeight, matte,
+                        animation.m_clrBackground, nullptr);
+    };
+    auto fail = [&] {
+        if (progress) progress->End();
+        RemoveAll();
+        return false;
+    };
+
+    // Colours: every frame composed and counted. With two frames or more an index always stays
+    // free for transparency.
+    COrvQColorQuantizer quantizer(std::clamp(animation.m_nColorCount, 2, 256) - 1);
+    quantizer.m_nLeafs = 0;
+    std::vector<COptimizedFrame> kept(static_cast<size_t>(n));
+    uint64_t keptBytes = 0;
+    if (progress) progress->Begin(kCollectingPaletteText, 100, 0);
+    for (int i = 0; i < n; ++i) {
+        COptimizedFrame e;
+        if (!compose(i, e)) return fail();
+        e.PickColors(quantizer, nullptr);
+        if (keptBytes + PictureBytes(e) <= keepBytes) {
+            keptBytes += PictureBytes(e);
+            kept[size_t(i)] = std::move(e);
+        }
+        if (progress) progress->SetPos((i + 1) * 100 / n);
+    }
+    if (progress) progress->End();
+    quantizer.FillPalette();
+    const int leafs = quantizer.m_nLeafs;
+    paletteSize = PaletteSizeFor(leafs);
+    transparentIndex = leafs;
+    if (leafs == paletteSize) paletteSize *= 2;
+
+    // Each frame reduced, then merged into the one before when it shows the same, or else
+    // given its disposal against it: the pictures of frames already passed are the pieces to
+    // be written, and only the last frame's full picture is held besides.
+    int method = animation.m_nDitherMethod;
+    if (quantizer.AllColorsFit()) method = DITHER_NONE;
+    const bool diffusing = method >= 0 && method <= 4 && animation.m_nDitherAmount > 0;
+    if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
+    CFrameDiffOptimizer opt;
+    ImagePtr prevSource;
+    for (int i = 0; i < n; ++i) {
+        COptimizedFrame e = std::move(kept[size_t(i)]);
+        if (!e.image && !compose(i, e)) return fail();
+        ImagePtr reduced;
+        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced, method,
+                                    animation.m_nDitherAmount, nullptr) ||
+            !reduced)
+            return fail();
+        ImagePtr source = std::move(e.image);
+        e.image = std::move(reduced);
+        if (diffusing && prevSource && !entries.empty())
+            KeepUnchangedIndices(e, source.get(), entries.back(), prevSource.get());
+        prevSource = diffusing ? std::move(source) : nullptr;
+        if (!entries.empty()) {
+            COptimizedFrame& last = entries.back();
+            if (uint32_t(last.delay) + e.delay <= 0xFFFF && last.left == e.left &&
+                last.top == e.top &&
+                CompareFrame(last.image.get(), last.mask.get(), e.image.get(), e.mask.get())) {
+                last.delay = uint16_t(last.delay + e.delay);
+                if (progress) progress->SetPos((i + 1) * 100 / n);
+                continue;
+            }
+        }
+        entries.push_back(std::move(e));
+        const size_t count = entries.size();
+        if (count == 1)
+            opt.Start(entries.front());
+        else
+            opt.OptimizePair(*this, entries[count - 2], entries[count - 1],
+                             animation.m_bOldBrowser);
+        if (progress) progress->SetPos((i + 1) * 100 / n);
+    }
+    if (entries.size() >= 2) opt.Finish(entries.back());
+    if (progress) progress->End();
+    return true;
 }
 
 }  // namespace animotra

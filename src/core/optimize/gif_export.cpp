@@ -18,25 +18,13 @@ bool BuildGifExportData(const CAnimation& animation, COrvImageInfoPack& pack,
     if (progress) {
         progress->End();
         progress->Begin(MessageText(IDS_INITIALISING), 100, 0);
+        progress->End();
     }
-    const bool built = list.Build(animation, progress);
-    if (progress) progress->End();
     // A frame that cannot be composed, or a palette that cannot be made, must not end in a file
     // reported as written.
-    if (!built || !list.Quantize(animation.m_nColorCount, animation.m_nDitherMethod,
-                                 animation.m_nDitherAmount, progress)) {
+    if (!list.BuildForSave(animation, progress)) {
         list.RemoveAll();
         return false;
-    }
-    if (list.entries.size() >= 2) {
-        if (progress) progress->Begin(MessageText(IDS_COMPARING_FRAMES), 100, 0);
-        list.MergeDuplicates(progress);
-        if (progress) {
-            progress->End();
-            progress->Begin(kDisposalingFramesText, 100, 0);
-        }
-        list.OptimizeDisposal(animation.m_bOldBrowser, progress);
-        if (progress) progress->End();
     }
     list.FillGifExportData(animation, pack, gifData, true);
     list.RemoveAll();

@@ -67,6 +67,17 @@ public:
     bool Build(const CAnimation& animation, CProgressCallback* progress);
     // Non-zero when every frame was dithered into the one palette.
     int Quantize(int colorCount, int ditherMethod, int ditherAmount, CProgressCallback* progress);
+    // The save's road, with the same result as Build, Quantize, MergeDuplicates and
+    // OptimizeDisposal (the old-browser flag and the output options are the animation's) but
+    // holding only a few full pictures at a time: each frame is composed for the colour count
+    // and let go, then composed again, reduced, and merged into the frame before or given its
+    // disposal against it. Composed frames up to keepBytes are kept between the two passes
+    // instead (a long recording would otherwise be held twice over, as the document's
+    // pictures and as composed ones). False when a frame cannot be composed or reduced (the
+    // list is then emptied).
+    static constexpr uint64_t kKeptComposedBytes = uint64_t(32) << 20;
+    bool BuildForSave(const CAnimation& animation, CProgressCallback* progress,
+                      uint64_t keepBytes = kKeptComposedBytes);
     void MergeDuplicates(CProgressCallback* progress);
     int OptimizeDisposal(bool oldBrowser, CProgressCallback* progress);
     // With giveUp the pack takes the bitmaps; without it the pack only borrows them.

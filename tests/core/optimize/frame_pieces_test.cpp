@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace animotra {
@@ -155,6 +156,68 @@ TEST(SplitEmbedded, PiecesReproduceTheNextFrameOnRandomPairs) {
     }
     EXPECT_GT(splits, 300);
     EXPECT_GT(transparencyForms, 100);
+}
+
+TEST(SplitEmbedded, OpaqueFramesAtOnePlaceSplitAsTheGeneralCaseDoes) {
+    // Whole opaque frames at one place take a quicker road (rows compared as bytes, the
+    // screen's transparency row by row); an all-opaque mask on the next frame sends the same
+    // pair down the general road. Both must find the same pieces, and the pieces must turn the
+    // screen into the next frame.
+    std::mt19937 rng(11);
+    int changedPairs = 0, transparencyForms = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int w = 1 + int(rng() % 19), h = 1 + int(rng() % 7);
+        const Point pos{int(rng() % 3), int(rng() % 3)};
+        const int holes = i % 3 == 0 ? 0 : int(rng() % 40), changes = int(rng() % 30);
+        std::vector<std::string> screenRows(size_t(h), std::string(size_t(w), 'a')), nextRows;
+        for (auto& r : screenRows)
+            for (auto& ch : r) ch = char('a' + rng() % 3);
+        nextRows = screenRows;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (int(rng() % 100) < changes)
+                    nextRows[size_t(y)][size_t(x)] = char('a' + rng() % 3);
+                if (int(rng() % 100) < holes) screenRows[size_t(y)][size_t(x)] = '.';
+            }
+        Frame screen = Make(screenRows, pos);
+        const Frame next = Make(nextRows, pos);
+        // Under its holes the screen keeps the next frame's values: a hole must be drawn over
+        // even where the hidden value already matches.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (MaskIsTransparent(screen.mask.get(), x, y))
+                    DibRow(screen.image.get(), y)[x] = DibRow(next.image.get(), y)[x];
+        ASSERT_FALSE(next.mask);
+        const ImagePtr opaque = CreateFrameMask(w, h);
+        CSpiltEmbededDIB quick, general;
+        quick.Reset(screen.image.get(), screen.mask.get(), pos, next.image.get(), nullptr, pos);
+        general.Reset(screen.image.get(), screen.mask.get(), pos, next.image.get(), opaque.get(),
+                      pos);
+        ASSERT_TRUE(quick.IsCanSpilt());
+        ASSERT_TRUE(general.IsCanSpilt());
+        ASSERT_EQ(quick.IsEqual(), general.IsEqual()) << i;
+        EXPECT_EQ(quick.IsEqual(), Show(screen) == Show(next)) << i;
+        ImagePtr qi, qm, gi, gm;
+        Point qp, gp;
+        bool qf = false, gf = false;
+        ASSERT_TRUE(quick.SplitOpacity(qi, qm, qp, qf));
+        ASSERT_TRUE(general.SplitOpacity(gi, gm, gp, gf));
+        ASSERT_EQ(std::make_tuple(qp.x, qp.y, DibWidth(qi.get()), DibHeight(qi.get()), qf),
+                  std::make_tuple(gp.x, gp.y, DibWidth(gi.get()), DibHeight(gi.get()), gf))
+            << i;
+        Screen shown = Show(screen);
+        Draw(shown, qi.get(), qm.get(), qp);
+        ASSERT_EQ(shown, Show(next)) << i;
+        changedPairs += !quick.IsEqual();
+        if (!qf) continue;
+        ++transparencyForms;
+        ASSERT_TRUE(quick.SplitTransparency(qi, qm, qp));
+        shown = Show(screen);
+        Draw(shown, qi.get(), qm.get(), qp);
+        ASSERT_EQ(shown, Show(next)) << i;
+    }
+    EXPECT_GT(changedPairs, 1000);
+    EXPECT_GT(transparencyForms, 500);
 }
 
 TEST(MakeEmptyPiece, OneTransparentPixelInTheFramesFormat) {

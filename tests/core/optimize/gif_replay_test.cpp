@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gif_fixtures.h"
@@ -134,6 +135,56 @@ TEST_P(GifReplay, DisplayedFramesEqualTheQuantisedFrames) {
         }
     }
     EXPECT_EQ(anim.GetFrame(anim.GetFrameCount() - 1)->m_nGCFlags, lastFlagsBefore);
+}
+
+// The save composes each frame twice instead of holding all of them (or keeps them up to a
+// budget): whichever it does, it must give exactly what the four steps of the Optimize page
+// give, pieces, delays and disposal methods alike.
+TEST_P(GifReplay, TheSaveRoadGivesWhatTheFourStepsGive) {
+    const GifFixture& fx = GetParam();
+    CAnimation anim;
+    fx.build(anim, 1);
+    anim.m_bOldBrowser = fx.oldBrowser;
+    auto methods = [&] {
+        std::vector<int> m;
+        for (int i = 0; i < anim.GetFrameCount(); ++i)
+            m.push_back(anim.GetFrame(i)->GetDisposalMethod());
+        return m;
+    };
+    auto clearMethods = [&] {
+        for (int i = 0; i < anim.GetFrameCount(); ++i) anim.GetFrame(i)->SetDisposalMethod(0);
+    };
+    clearMethods();
+    COptimizedFrameList steps;
+    ASSERT_TRUE(steps.Build(anim, nullptr));
+    ASSERT_TRUE(
+        steps.Quantize(anim.m_nColorCount, anim.m_nDitherMethod, anim.m_nDitherAmount, nullptr));
+    if (steps.entries.size() > 1) {
+        steps.MergeDuplicates(nullptr);
+        steps.OptimizeDisposal(anim.m_bOldBrowser, nullptr);
+    }
+    const std::vector<int> stepMethods = methods();
+    for (uint64_t keep : {COptimizedFrameList::kKeptComposedBytes, uint64_t(0)}) {
+        SCOPED_TRACE(keep);
+        clearMethods();
+        COptimizedFrameList save;
+        ASSERT_TRUE(save.BuildForSave(anim, nullptr, keep));
+        EXPECT_EQ(methods(), stepMethods);
+        EXPECT_EQ(save.paletteSize, steps.paletteSize);
+        EXPECT_EQ(save.transparentIndex, steps.transparentIndex);
+        ASSERT_EQ(save.entries.size(), steps.entries.size());
+        for (size_t i = 0; i < save.entries.size(); ++i) {
+            SCOPED_TRACE(i);
+            const COptimizedFrame& a = save.entries[i];
+            const COptimizedFrame& b = steps.entries[i];
+            EXPECT_EQ(a.frame, b.frame);
+            EXPECT_EQ(std::make_tuple(a.left, a.top, a.delay),
+                      std::make_tuple(b.left, b.top, b.delay));
+            EXPECT_TRUE(CompareFrame(a.image.get(), a.mask.get(), b.image.get(), b.mask.get()));
+            EXPECT_EQ(std::memcmp(DibPalette(a.image.get()), DibPalette(b.image.get()), 256 * 4),
+                      0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GifReplay, testing::ValuesIn(kGifFixtures),
