@@ -21,6 +21,7 @@
 #include "gui/app/drop_decision.h"
 #include "gui/app/drop_files_dialog.h"
 #include "gui/app/main_frame.h"
+#include "gui/effects/effects_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "model/name_counters.h"
@@ -92,7 +93,14 @@ void CAnimotraApp::AttachDocument() {
     documentHasFrames = [shell] { return shell->Doc().GetFrameCount() > 0; };
     openFiles = [shell](const QStringList& files) { return shell->OpenFiles(files); };
     m_frame->canClose = [shell] { return shell->SaveModified(); };
-    m_frame->View()->onModeChange = [shell](int mode, bool enter) {
+    m_frame->View()->onModeChange = [this, shell](int mode, bool enter) {
+        if (mode == kModeEffects) {
+            CEffectsFrameWnd* page = m_frame->View()->EffectsPage();
+            if (enter)
+                page->EnterEffectsTab();
+            else
+                page->LeaveEffectsTab();
+        }
         if (mode != kModePreview) return;
         if (enter)
             shell->EnterPreview();

@@ -6,6 +6,7 @@
 
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/effects/effects_page.h"
 
 namespace animotra::gui {
 namespace {
@@ -30,11 +31,13 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     m_canvas = new CEditPictureView;
     m_canvas->setObjectName(QStringLiteral("EditPictureView"));
     m_tabs->addTab(m_canvas, tr("Edit"));
-    m_tabs->addTab(NamedPage(tr("Effects")), tr("Effects"));
+    m_effects = new CEffectsFrameWnd;
+    m_tabs->addTab(m_effects, tr("Effects"));
     m_tabs->addTab(NamedPage(tr("Optimize")), tr("Optimize"));
     m_preview = new CPreviewGIFView;
     m_tabs->addTab(m_preview, tr("Preview"));
     m_zoomViews[kModeEdit] = m_canvas;
+    m_zoomViews[kModeEffects] = m_effects->View();
     connect(m_tabs, &QTabWidget::currentChanged, this, &CAnimotraView::OnChangeActiveTab);
 }
 
@@ -44,6 +47,11 @@ COriginalView* CAnimotraView::ZoomView(int mode) const {
 
 void CAnimotraView::ActivatePage(int mode) {
     m_tabs->setCurrentIndex(mode);
+}
+
+void CAnimotraView::SelectEffect(const QString& name) {
+    ActivatePage(kModeEffects);
+    m_effects->Bar()->SelectEffectByName(name);
 }
 
 void CAnimotraView::OnChangeActiveTab(int index) {

@@ -14,6 +14,7 @@ namespace animotra::gui {
 class COriginalView;
 class CEditPictureView;
 class CPreviewGIFView;
+class CEffectsFrameWnd;
 
 class CAnimotraView : public QWidget, private IWorkspaceModes {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     CEditPictureView* EditPictureView() const { return m_canvas; }
     CPreviewGIFView* PreviewPage() const { return m_preview; }
+    CEffectsFrameWnd* EffectsPage() const { return m_effects; }
+    // Shows the Effects page with the named effect chosen.
+    void SelectEffect(const QString& name);
     // The view the zoom commands act on in a mode; none in Preview and on pages not built yet.
     COriginalView* ZoomView(int mode) const;
     void SetZoomView(int mode, COriginalView* view) { m_zoomViews[mode] = view; }
@@ -41,6 +45,7 @@ private:
     QTabWidget* m_tabs;
     CEditPictureView* m_canvas;
     CPreviewGIFView* m_preview;
+    CEffectsFrameWnd* m_effects;
     COriginalView* m_zoomViews[4] = {};
     CWorkspaceModeMachine m_machine{*this};
     CEditBarsMemory m_editBars;

@@ -17,6 +17,8 @@
 #include "gui/app/preview_page.h"
 #include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/effects/effect_commands.h"
+#include "gui/effects/effects_page.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
@@ -58,6 +60,7 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
             LoadStringText(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_AS_TITLE));
     };
     frame.AnimationViewBar()->AttachDocument(m_doc.get());
+    frame.View()->EffectsPage()->SetDocument(m_doc.get());
     BuildCommands();
     frame.SetDocumentTarget(this);
 }
@@ -65,11 +68,13 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
 CDocumentShell::~CDocumentShell() {
     m_frame.SetDocumentTarget(nullptr);
     m_frame.AnimationViewBar()->AttachDocument(nullptr);
+    m_frame.View()->EffectsPage()->SetDocument(nullptr);
     m_frame.View()->EditPictureView()->AttachDocument(nullptr);
     m_currentObject.reset();
 }
 
 void CDocumentShell::BuildCommands() {
+    InstallEffectCommands(*this, *m_frame.View());
     OnCommand(ID_FILE_SAVE, [this] { Save(false); });
     OnUpdate(ID_FILE_SAVE, [](CCmdUI& ui) { ui.Enable(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { Save(true); });

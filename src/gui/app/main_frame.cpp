@@ -19,6 +19,8 @@
 #include "gui/app/frame_commands_ui.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/zoom.h"
+#include "gui/effects/effect_commands.h"
+#include "gui/effects/effects_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
 
@@ -167,6 +169,11 @@ void CMainFrame::BuildMenus() {
     Add(zoom, ID_ZOOM_ACTUAL, tr("&Actual Size"), {}, true);
     m_router->WatchMenu(view);
     m_router->WatchMenu(zoom);
+
+    QMenu* effects = bar->addMenu(tr("Effe&cts"));
+    for (int k = 0; k < kTransitionEffectCount; ++k)
+        Add(effects, kTransitionEffectCommands[size_t(k)], EffectName(k))->setIcon(EffectIcon(k));
+    m_router->WatchMenu(effects);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     Add(help, ID_HELP_TOPICS, tr("&Help Topics"), QKeySequence(Qt::Key_F1));

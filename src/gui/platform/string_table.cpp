@@ -32,6 +32,12 @@ constexpr Entry kStrings[] = {
     {IDS_ANI_TOO_LARGE, QT_TRANSLATE_NOOP("StringTable",
                                           "The image is larger than 255 pixels and cannot be "
                                           "saved as an animated cursor.")},
+    {IDS_EFFECT_NO_OBJECT,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The frame holds no object, so no frames or effects can be added to it.")},
+    {IDS_EFFECT_BUILDING_FRAMES, QT_TRANSLATE_NOOP("StringTable", "Building frames...")},
+    {IDS_EFFECT_NO_VISIBLE_OBJECT,
+     QT_TRANSLATE_NOOP("StringTable", "The frame holds no visible object.")},
     {IDS_WRITING_FILE, QT_TRANSLATE_NOOP("StringTable", "Writing ")},
     {IDS_SAVE_FAILED, QT_TRANSLATE_NOOP("StringTable", "Saving to the file %s failed.")},
     {IDS_ERROR, QT_TRANSLATE_NOOP("StringTable", "Error")},

@@ -3,6 +3,7 @@
 // pass depends on the window's pixels.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "../../core/effects/effect_fixtures.h"
 #include "../gui_test_app.h"
+#include "base/resource_ids.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -19,6 +22,8 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/effects/effects_page.h"
+#include "gui/platform/command_router.h"
 #include "model/frame_object.h"
 
 namespace animotra::gui {
@@ -56,6 +61,24 @@ void Wait(int ms) {
     loop.exec();
 }
 
+// Starts the program on the file with its own settings in the folder, shown at its own size.
+bool Start(CAnimotraApp& app, const QTemporaryDir& dir, const QString& file) {
+    StartOptions opt;
+    opt.settingsFile = dir.filePath("settings.ini");
+    opt.registerDesktopFiles = false;
+    opt.showMaximized = false;
+    return app.InitInstance({file}, opt);
+}
+
+// Saves the window's picture under the screenshot folder and says where.
+void SaveShot(QWidget* window, const QByteArray& out, const QString& name) {
+    QDir().mkpath(QString::fromUtf8(out));
+    const QString png = QDir(QString::fromUtf8(out)).filePath(name);
+    ASSERT_TRUE(window->grab().save(png, "PNG"));
+    ASSERT_TRUE(QFileInfo(png).size() > 0);
+    std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
+}
+
 TEST(Screenshot, MainWindowWithAMultiFrameGif) {
     const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
     if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
@@ -69,21 +92,45 @@ TEST(Screenshot, MainWindowWithAMultiFrameGif) {
         ASSERT_TRUE(WritePreviewGif(a, gif.toStdString()));
     }
     CAnimotraApp app;
-    StartOptions opt;
-    opt.settingsFile = dir.filePath("settings.ini");
-    opt.registerDesktopFiles = false;
-    opt.showMaximized = false;
-    ASSERT_TRUE(app.InitInstance({gif}, opt));
+    ASSERT_TRUE(Start(app, dir, gif));
     CMainFrame* frame = app.MainFrame();
     ASSERT_EQ(app.DocumentShell()->Doc().GetFrameCount(), 4);
     frame->resize(1024, 720);
     frame->View()->EditPictureView()->SetZoom(2);
     Wait(600);
-    QDir().mkpath(QString::fromUtf8(out));
-    const QString png = QDir(QString::fromUtf8(out)).filePath("main_window_gif.png");
-    ASSERT_TRUE(frame->grab().save(png, "PNG"));
-    ASSERT_TRUE(QFileInfo(png).size() > 0);
-    std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
+    SaveShot(frame, out, QStringLiteral("main_window_gif.png"));
+}
+
+// The Effects page with Gate 3D half way through its entry and its option page showing.
+TEST(Screenshot, EffectsPageWithGate3DMidway) {
+    const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+    test::App();
+    AppSettings() = CSettings();
+    QTemporaryDir dir;
+    const QString project = dir.filePath("photo.amt");
+    {
+        CAnimation a;
+        a.m_nWidth = 320;
+        a.m_nHeight = 200;
+        RefPtr<CAnimFrame> frame(new CAnimFrame(30));
+        RefPtr<CObjectInstance> inst = animotra::test::PhotoInstance(240, 150, 40, 25);
+        a.m_objects.AddTail(inst->GetObject());
+        frame->m_instances.AddTail(inst.get());
+        a.AddFrame(frame.get());
+        ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
+    }
+    CAnimotraApp app;
+    ASSERT_TRUE(Start(app, dir, project));
+    CMainFrame* frame = app.MainFrame();
+    frame->resize(1100, 800);
+    frame->Router().UpdateAll();
+    frame->Router().ActionFor(ID_EFFECT_GATE_3D)->trigger();
+    CEffectsFrameWnd* page = frame->View()->EffectsPage();
+    page->View()->StopTimer();
+    page->View()->SetPreview(page->Bar()->GetPiece(5, 10));
+    Wait(600);
+    SaveShot(frame, out, QStringLiteral("effects_page_gate3d.png"));
 }
 
 }  // namespace
