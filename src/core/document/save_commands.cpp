@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "base/progress.h"
+#include "base/resource_ids.h"
 #include "base/settings.h"
 #include "document/animotra_doc.h"
+#include "files/avi_export.h"
 #include "files/frame_export.h"
 
 namespace animotra {
@@ -79,6 +82,30 @@ bool OnSaveAsCur(CAnimotraDoc& doc, const CurSaveChoice& choice) {
 bool OnSaveAsIco(CAnimotraDoc& doc, const std::filesystem::path& path) {
     if (!IconCanvasFits(doc, kFormatICO)) return false;
     return doc.SaveWithProgress(path, CSaveExtraData{});
+}
+
+bool OnSaveAsAvi(CAnimotraDoc& doc, const std::filesystem::path& path,
+                 const AviSaveSettings& settings) {
+    doc.Settings().DefaultBackgroundColor = int32_t(settings.fill);
+    if (!settings.audio.empty() && !AviCanCopyAudio(settings.audio)) {
+        if (doc.Windows()) doc.Windows()->ShowMessage(IDS_NO_AUDIO_STREAM, settings.audio.string());
+        return false;
+    }
+    CSaveExtraData extra;
+    extra.avi = &settings;
+    return doc.SaveWithProgress(path, extra);
+}
+
+bool OnSaveAsSwf(CAnimotraDoc& doc, const SwfSaveChoice& choice) {
+    CSettings& settings = doc.Settings();
+    settings.FlashEncode = choice.jpeg ? 0 : 1;
+    if (choice.jpeg) settings.FlashJPGQuality = std::clamp(choice.quality, 1, 100);
+    CProgressCallback* progress = doc.Windows() ? doc.Windows()->StatusProgress() : nullptr;
+    const bool saved =
+        doc.SaveSwf(choice.path, settings.FlashEncode != 0, settings.FlashJpegQualityForUse(),
+                    std::clamp(choice.frameRate, 1, 30), progress);
+    if (!saved && doc.Windows()) doc.Windows()->ShowMessage(IDS_SAVE_FAILED, choice.path.string());
+    return saved;
 }
 
 bool OnExportFrames(CAnimotraDoc& doc, int formatCode, const FramesExportChoice& choice) {

@@ -14,6 +14,7 @@ namespace animotra {
 
 class CAnimation;
 class CAnimotraDoc;
+struct AviSaveSettings;
 
 // Whether a Save As or Export Frames command is enabled: only while the animation has frames,
 // except the PCX frame export, which stays enabled.
@@ -57,6 +58,20 @@ bool OnSaveAsPsd(CAnimotraDoc& doc, const std::filesystem::path& path);
 bool OnSaveAsAni(CAnimotraDoc& doc, const AniSaveChoice& choice);
 bool OnSaveAsCur(CAnimotraDoc& doc, const CurSaveChoice& choice);
 bool OnSaveAsIco(CAnimotraDoc& doc, const std::filesystem::path& path);
+
+// Save As AVI: the fill colour is kept as DefaultBackgroundColor. An audio file without audio
+// that an AVI can hold is told (61463 with its path) before anything is written.
+bool OnSaveAsAvi(CAnimotraDoc& doc, const std::filesystem::path& path,
+                 const AviSaveSettings& settings);
+
+struct SwfSaveChoice {
+    std::filesystem::path path;
+    bool jpeg = false;   // JPEG bitmaps instead of lossless ones
+    int quality = 85;    // JPEG only, 1..100
+    int frameRate = 12;  // 1..30
+};
+// Save As SWF: keeps the encoding as FlashEncode and, with JPEG, the quality as FlashJPGQuality.
+bool OnSaveAsSwf(CAnimotraDoc& doc, const SwfSaveChoice& choice);
 
 // Export Frames in the format of a CurrentFilter code (1 GIF .. 11 ANI): stores the code (and
 // a JPEG quality in JPGQuality) and writes one file per frame.

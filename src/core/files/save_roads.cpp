@@ -152,8 +152,8 @@ bool CAnimation::BuildPsdLayers(COrvImageInfoPack& pack, const CAnimFrame* frame
 bool CAnimation::SaveToFile(const std::filesystem::path& path, const CSaveExtraData& extra,
                             CProgressCallback* progress) const {
     const std::string ext = UpperExtension(path);
-    // Video is written by its own road, which this build does not have yet.
-    if (ext == "AVI") return false;
+    // Video is written by its own road.
+    if (ext == "AVI") return extra.avi && SaveAvi(path, *extra.avi, progress);
 
     COrvImageInfoPack pack;
     COrvGifExportData gifData;

@@ -18,6 +18,7 @@ namespace animotra {
 
 class CAnimFrame;
 class CProgressCallback;
+struct AviSaveSettings;
 
 // One cursor hot spot (x, y) per frame, in frame order.
 using CHotSpotArray = std::vector<Point>;
@@ -36,6 +37,7 @@ struct CSaveExtraData {
     uint32_t hotSpotWord = 0;           // ANI: one hot spot for every frame
     CHotSpotArray hotSpots;             // CUR: a hot spot per frame
     const CAnimFrame* frame = nullptr;  // PSD: the frame whose placements become the layers
+    const AviSaveSettings* avi = nullptr;  // AVI: compression, fill colour and audio
 };
 
 // The image library's progress shown in the status bar with a caption. The library may begin

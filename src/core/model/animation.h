@@ -21,6 +21,7 @@ class ByteSink;
 struct LoadFlags;
 class COrvImageInfoPack;
 struct CSaveExtraData;
+struct AviSaveSettings;
 struct COpenFileEnv;
 class COrvImageIOProgress;
 
@@ -90,6 +91,11 @@ public:
     // quality, a whole frame rate. Written through a temporary file renamed over the path, so
     // a failure leaves neither a partial file nor a damaged target.
     bool SaveSwf(const std::filesystem::path& path, bool lossless, int jpegQuality, int frameRate,
+                 CProgressCallback* progress) const;
+    // The animation as an AVI video (files/avi_export.cpp), written through a temporary file
+    // renamed over the path. False, with nothing written, when the audio file named has no
+    // audio an AVI can hold, or when any step fails.
+    bool SaveAvi(const std::filesystem::path& path, const AviSaveSettings& settings,
                  CProgressCallback* progress) const;
     // Opening and importing files (io/anim_open.cpp, io/avi_reader.cpp). Loaders fill a
     // cleared scratch animation; the caller names, spreads and moves the result.

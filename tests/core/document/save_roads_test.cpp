@@ -263,7 +263,7 @@ TEST_F(SaveRoadsTest, FailuresAreReportedWithTheFullPathAndWriteNothing) {
     };
     const Case cases[] = {
         {dir / "missing-folder" / "x.gif"},  // cannot be created
-        {dir / "clip.avi"},                  // video is not written by this road
+        {dir / "clip.avi"},                  // video without its settings
         {dir / "picture.xyz"},               // no format of that name
         {dir / "noextension"},
         {dir / "ANIM.Gif.bak"},
