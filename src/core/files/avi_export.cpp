@@ -19,6 +19,7 @@ extern "C" {
 #include "base/progress.h"
 #include "base/resource_ids.h"
 #include "files/avi_frame_list.h"
+#include "files/status_pass.h"
 #include "model/animation.h"
 
 namespace animotra {
@@ -344,20 +345,6 @@ private:
     AviTimeBase tb_;
 };
 
-// Shows a pass's status text and hides it when the pass ends.
-class Pass {
-public:
-    Pass(CProgressCallback* bar, int text) : bar_(bar) {
-        if (bar_) bar_->Begin(MessageText(text), 100, 0);
-    }
-    ~Pass() {
-        if (bar_) bar_->End();
-    }
-
-private:
-    CProgressCallback* bar_;
-};
-
 }  // namespace
 
 bool AviCanCopyAudio(const std::filesystem::path& path) {
@@ -384,13 +371,13 @@ bool CAnimation::SaveAvi(const std::filesystem::path& path, const AviSaveSetting
     AviPalette palette;
     bool paletted = false;
     if (mode == kAviNone || mode == kAviRle8) {
-        Pass pass(progress, IDS_COLLECTING_PALETTE);
+        CStatusPass pass(progress, IDS_COLLECTING_PALETTE);
         paletted = mode == kAviNone ? list.BuildExactPalette(palette, progress)
                                     : list.BuildOctreePalette(palette, progress);
         if (mode == kAviRle8 && !paletted) return false;
     }
     {
-        Pass pass(progress, IDS_CONVERTING_TO_AVI);
+        CStatusPass pass(progress, IDS_CONVERTING_TO_AVI);
         if (paletted ? !list.RemapAllToPalette(palette, progress)
                      : !list.ConvertAllTo24Bit(progress))
             return false;
@@ -419,7 +406,7 @@ bool CAnimation::SaveAvi(const std::filesystem::path& path, const AviSaveSetting
     }
     if (!added || !writer.AddAudio(audio) || !writer.Begin()) return false;
 
-    Pass pass(progress, IDS_SAVING_PROJECT);
+    CStatusPass pass(progress, IDS_SAVING_PROJECT);
     for (int i = 0; i < count; ++i) {
         const Image* img = list.frames[size_t(i)].image.get();
         bool ok = false;

@@ -34,9 +34,9 @@ constexpr Point HotSpotFromWord(uint32_t word) {
 
 // What the save dispatcher needs beside the path; each format reads its own field.
 struct CSaveExtraData {
-    uint32_t hotSpotWord = 0;           // ANI: one hot spot for every frame
-    CHotSpotArray hotSpots;             // CUR: a hot spot per frame
-    const CAnimFrame* frame = nullptr;  // PSD: the frame whose placements become the layers
+    uint32_t hotSpotWord = 0;              // ANI: one hot spot for every frame
+    CHotSpotArray hotSpots;                // CUR: a hot spot per frame
+    const CAnimFrame* frame = nullptr;     // PSD: the frame whose placements become the layers
     const AviSaveSettings* avi = nullptr;  // AVI: compression, fill colour and audio
 };
 

@@ -7,6 +7,7 @@
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/resource_ids.h"
+#include "files/status_pass.h"
 #include "model/animation.h"
 #include "optimize/frame_pieces.h"
 #include "raster/dib_convert.h"
@@ -16,23 +17,6 @@ namespace animotra {
 namespace {
 
 constexpr int kMaxCharacterId = 0xFFFF;
-
-// Shows a pass's status text with the bar at 0 and hides it when the pass ends.
-class PassProgress {
-public:
-    PassProgress(CProgressCallback* bar, int textId) : bar_(bar) {
-        if (bar_) bar_->Begin(MessageText(textId), 100, 0);
-    }
-    ~PassProgress() {
-        if (bar_) bar_->End();
-    }
-    void Step(int64_t done, int64_t count) {
-        if (bar_ && count > 0) PumpProgressMessage(bar_, int(done * 100 / count));
-    }
-
-private:
-    CProgressCallback* bar_;
-};
 
 // A picture shown where a frame has nothing opaque: the whole stage in white.
 ImagePtr WhiteStage(int width, int height) {
@@ -79,7 +63,7 @@ bool BuildSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>&
 
 bool CropSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>& elements,
                      CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_CROPPING_TRANSPARENT);
+    CStatusPass pass(progress, IDS_CROPPING_TRANSPARENT);
     const int64_t count = int64_t(elements.size());
     for (int64_t i = 0; i < count; ++i) {
         SwfFrameElement& e = elements[size_t(i)];
@@ -115,7 +99,7 @@ bool CropSwfElements(const CAnimation& animation, std::vector<SwfFrameElement>& 
 }
 
 void MarkSwfDuplicates(std::vector<SwfFrameElement>& elements, CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_COMPARING_FRAMES);
+    CStatusPass pass(progress, IDS_COMPARING_FRAMES);
     const size_t count = elements.size();
     // Every pair is compared before any picture is let go, so runs of equal frames chain.
     for (size_t i = 0; i + 1 < count; ++i) {
@@ -137,7 +121,7 @@ void SplitSwfElements(std::vector<SwfFrameElement>& elements, const CSwfWriter& 
                       CProgressCallback* progress) {
     const int64_t count = int64_t(elements.size());
     if (count <= 1) return;
-    PassProgress pass(progress, IDS_DISPOSALING_FRAMES);
+    CStatusPass pass(progress, IDS_DISPOSALING_FRAMES);
     int64_t i = count - 1;
     while (i > 0) {
         SwfFrameElement& e = elements[size_t(i)];
@@ -190,7 +174,7 @@ void SplitSwfElements(std::vector<SwfFrameElement>& elements, const CSwfWriter& 
 bool WriteSwfMovie(const CAnimation& animation, const std::vector<SwfFrameElement>& elements,
                    const CSwfWriter& writer, int frameRate, CSwfMovie& movie,
                    CProgressCallback* progress) {
-    PassProgress pass(progress, IDS_SAVING_PROJECT);
+    CStatusPass pass(progress, IDS_SAVING_PROJECT);
     const int64_t count = int64_t(elements.size());
     movie.WriteHeader(Rect{0, 0, animation.m_nWidth, animation.m_nHeight}, frameRate, int(count));
     int id = 1;
