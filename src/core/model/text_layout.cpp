@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/display_order.h"
+
 namespace animotra {
 
 namespace {
@@ -78,8 +80,11 @@ std::vector<FontPtr> RunFonts(const CTextRunArray& runs, IFontEngine& engine, bo
     return fonts;
 }
 
-TextLayout MeasureRuns(const CTextRunArray& runs, const std::vector<FontPtr>& fonts,
+TextLayout MeasureRuns(const CTextRunArray& source, const std::vector<FontPtr>& sourceFonts,
                        int32_t lineSpacing) {
+    const CDisplayRuns display(source, sourceFonts);
+    const CTextRunArray& runs = display.Runs();
+    const std::vector<FontPtr>& fonts = display.Fonts();
     TextLayout layout;
     layout.lines = SplitLines(runs);
     int64_t height = 0;
@@ -109,8 +114,12 @@ namespace {
 // Walks the lines as painting does, handing each run of a line to draw with its pen and
 // baseline; draw returns the advance.
 template <class DrawRun>
-void WalkLines(const CTextRunArray& runs, const std::vector<FontPtr>& fonts, int extentWidth,
-               int32_t alignment, int32_t lineSpacing, DrawRun&& draw) {
+void WalkLines(const CTextRunArray& source, const std::vector<FontPtr>& sourceFonts,
+               int extentWidth, int32_t alignment, int32_t lineSpacing, DrawRun&& draw) {
+    // The pieces handed to draw are those of the display order; they live for this walk.
+    const CDisplayRuns display(source, sourceFonts);
+    const CTextRunArray& runs = display.Runs();
+    const std::vector<FontPtr>& fonts = display.Fonts();
     int64_t y = 0;
     size_t lineNo = 0;
     for (LineLayout line : SplitLines(runs)) {
