@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CAnimation animation;
     MemorySource source(data, size);
     LoadFlags flags;
+    // Far below libFuzzer's memory limit, so a file that asks for huge drawings is refused
+    // rather than reported.
+    flags.memoryBudget = uint64_t(256) << 20;
     if (!animation.ReadProject(source, nullptr, &flags)) {
         if (animation.GetFrameCount() != 0 || animation.m_objects.GetCount() != 0)
             Fail("a refused file left frames or objects behind");
@@ -38,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!animation.WriteProject(first, nullptr)) Fail("an accepted file cannot be saved");
     CAnimation reopened;
     MemorySource saved(first.Data());
-    if (!reopened.ReadProject(saved, nullptr, nullptr)) Fail("a saved file cannot be reopened");
+    LoadFlags again;
+    again.memoryBudget = flags.memoryBudget;
+    if (!reopened.ReadProject(saved, nullptr, &again)) Fail("a saved file cannot be reopened");
     MemorySink second;
     if (!reopened.WriteProject(second, nullptr)) Fail("a reopened file cannot be saved");
     if (second.Data() != first.Data()) Fail("saving a reopened file changed its bytes");

@@ -142,9 +142,13 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     if (progress) progress->End();
     // A file without frames cannot become the document: it always holds at least one frame.
     if (!loaded || scratch.GetFrameCount() == 0) {
-        if (m_pWindows) m_pWindows->ShowMessage(IDS_CANNOT_OPEN_FILE, fileName);
+        // The reason, when the reader knows one, is a message of its own naming the file.
+        const int message =
+            !loaded && flags.failureReason ? flags.failureReason : IDS_CANNOT_OPEN_FILE;
+        if (m_pWindows) m_pWindows->ShowMessage(message, fileName);
         return false;
     }
+    if (flags.warning && m_pWindows) m_pWindows->ShowMessage(flags.warning, fileName);
 
     // The framework's own open step: the file must still be readable.
     std::error_code ec;

@@ -97,7 +97,10 @@ bool CAnimation::OpenFile(const std::filesystem::path& path, CProgressCallback* 
     Clear();
     std::string ext = UpperExtension(path);
     if (ext == "AVI") return ImportAvi(path, progress, env);
-    if (ext == "AMT") return ReadProject(path, progress, &flags);
+    if (ext == "AMT") {
+        flags.memoryBudget = env.memoryBudget;
+        return ReadProject(path, progress, &flags);
+    }
     if (progress) progress->End();
     bool layers = false;
     if (ext == "PSD" && CLoadPsdImgModule::IsPSDFileContainMultiLayers(path)) {
@@ -112,11 +115,12 @@ bool CAnimation::OpenFile(const std::filesystem::path& path, CProgressCallback* 
         layers = settings.PSDOpenFashion == 0;
         flags.psdLayersImported = layers;
     }
-    return LoadImageFile(path, layers, progress, env);
+    return LoadImageFile(path, layers, progress, env, &flags);
 }
 
 bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
-                               CProgressCallback* progress, const COpenFileEnv& env) {
+                               CProgressCallback* progress, const COpenFileEnv& env,
+                               LoadFlags* flags) {
     COrvImageInfoPack pack;
     int option = 0;
     if (!ImageFormatForPath(path, pack.format, option)) return false;
@@ -127,7 +131,12 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
     bar.Begin();
     ORVRESULT r = LoadImageA(&pack, progress ? &bar : nullptr);
     bar.End();
-    if (r != ORV_OK) return false;
+    if (r != ORV_OK) {
+        if (flags && r == ORV_ERR_UNSUPPORTED) flags->failureReason = IDS_PICTURE_KIND_UNSUPPORTED;
+        if (flags && r == ORV_ERR_MEMORY) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
+        return false;
+    }
+    if (flags && !pack.unreadPages.empty()) flags->warning = IDS_PAGES_NOT_READ;
     if (layers && pack.format == kFormatPSD) return LoadLayersAsObjects(pack);
 
     const uint16_t defaultDelay = uint16_t(SettingsOf(env).DefaultDelay);

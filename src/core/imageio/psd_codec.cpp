@@ -182,6 +182,13 @@ ORVRESULT ReadPsd(ByteSource& src, LoadContext& ctx) {
         int made = 0;
         for (const LayerRecord& l : layers) {
             int w = l.Width(), hh = l.Height();
+            // What is kept of the layer: its rectangle held to the canvas and one canvas size
+            // around it, room enough to move it back into view, so a few header bytes cannot
+            // ask for a layer many times the document.
+            const int64_t x0 = std::max<int64_t>(l.left, -int64_t(h.width));
+            const int64_t y0 = std::max<int64_t>(l.top, -int64_t(h.height));
+            const int64_t x1 = std::min<int64_t>(l.right, 2 * int64_t(h.width));
+            const int64_t y1 = std::min<int64_t>(l.bottom, 2 * int64_t(h.height));
             std::vector<uint8_t> planes[4];
             for (const auto& c : l.channels) {
                 uint64_t start = r.Tell();
@@ -196,11 +203,18 @@ ORVRESULT ReadPsd(ByteSource& src, LoadContext& ctx) {
                 if (!r.Seek(start + c.length)) return ORV_ERR_FORMAT;
             }
             if (w <= 0 || hh <= 0) continue;  // group markers and empty layers
-            ImagePtr img = ctx.NewImage(w, hh, 32, 0);
+            // A layer without any channel data holds nothing: it costs nothing either.
+            if (std::all_of(std::begin(planes), std::end(planes),
+                            [](const std::vector<uint8_t>& p) { return p.empty(); }))
+                continue;
+            if (x0 >= x1 || y0 >= y1) continue;  // wholly beyond that room
+            const int kw = int(x1 - x0), kh = int(y1 - y0);
+            const int dx = int(x0 - l.left), dy = int(y0 - l.top);
+            ImagePtr img = ctx.NewImage(kw, kh, 32, 0);
             if (!img) return ORV_ERR_MEMORY;
-            for (int y = 0; y < hh; ++y)
-                for (int x = 0; x < w; ++x) {
-                    size_t i = size_t(y) * w + x;
+            for (int y = 0; y < kh; ++y)
+                for (int x = 0; x < kw; ++x) {
+                    size_t i = size_t(y + dy) * w + size_t(x + dx);
                     uint8_t* p = DibPixel32(img.get(), x, y);
                     auto at = [&](int s, uint8_t dflt) {
                         return planes[s].empty() ? dflt : planes[s][i];
@@ -220,10 +234,10 @@ ORVRESULT ReadPsd(ByteSource& src, LoadContext& ctx) {
                 auto psd = std::make_unique<COrvPsdSubImgBlock>();
                 psd->transparency = transparency;
                 psd->visible = visible;
-                psd->layerRect = {l.left, l.top, l.right, l.bottom};
+                psd->layerRect = {int(x0), int(y0), int(x1), int(y1)};
                 b = pack.AppendBlock(std::move(psd));
             }
-            b->left = l.left, b->top = l.top;
+            b->left = int(x0), b->top = int(y0);
             b->graphicCtrlFlags = transparency;
             b->imageDescFlags = visible;
             b->name = l.name;

@@ -101,8 +101,9 @@ public:
     // cleared scratch animation; the caller names, spreads and moves the result.
     bool OpenFile(const std::filesystem::path& path, CProgressCallback* progress, LoadFlags& flags,
                   const COpenFileEnv& env);
+    // flags, when given, learns of pages of the file that were left out.
     bool LoadImageFile(const std::filesystem::path& path, bool layers, CProgressCallback* progress,
-                       const COpenFileEnv& env);
+                       const COpenFileEnv& env, LoadFlags* flags = nullptr);
     bool LoadLayersAsObjects(COrvImageInfoPack& pack);
     bool LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress);
     bool OpenPreviewImage(const std::filesystem::path& path);

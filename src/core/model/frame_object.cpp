@@ -209,6 +209,29 @@ void CFrameObject::UpdateShadow() {
     ComputeShadowOffset();
 }
 
+RenderCost CFrameObject::EstimateShadow(int w, int h) const {
+    if (w <= 0 || h <= 0) return {};
+    const double s = m_nShadowSize * 0.01;
+    const int blur = m_nShadowBlur;
+    int sw = 0, sh = 0;
+    if (m_nShadowType >= kShadowUpLeft && m_nShadowType <= kShadowCentred) {
+        sw = int(std::min(std::ceil(w * s) + 2.0 * blur, 1e9));
+        sh = int(std::min(std::ceil(h * s) + 2.0 * blur, 1e9));
+    } else if (m_nShadowType >= kShadowCastBackLeft && m_nShadowType <= kShadowCastForwardRight) {
+        CastShadowGeometry g;
+        if (!ComputeCastShadowGeometry(w, h, m_nShadowType, s, blur, m_nShadowSkew,
+                                       m_nShadowPerspective, g))
+            return {};
+        sw = g.width, sh = g.height;
+    } else {
+        return {};
+    }
+    // The silhouette at the picture's size, then the shadow drawn from it and blurred in place.
+    RenderCost cost = CanvasCost(sw, sh, 2 + (blur > 0 ? 8 : 0));
+    cost.bytes += uint64_t(w) * uint64_t(h) * 4;
+    return cost;
+}
+
 void CFrameObject::RemoveShadow() {
     m_pShadowImage.reset();
 }

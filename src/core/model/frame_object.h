@@ -97,6 +97,9 @@ public:
     Rect GetShadowRect(Point pos) const;
 
     // Shadow.
+    // What UpdateShadow would take for a picture of w x h pixels (the shadow's own canvas in
+    // width and height); zero when the settings make no shadow.
+    RenderCost EstimateShadow(int w, int h) const;
     void UpdateShadow();
     void RemoveShadow();
     void CopyShadowSettings(const CFrameObject& other);

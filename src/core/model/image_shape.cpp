@@ -20,21 +20,43 @@ DSize CImageShape::GetSize() const {
     return {DibWidth(m_pSource.get()) * m_dScaleX, DibHeight(m_pSource.get()) * m_dScaleY};
 }
 
+namespace {
+
+// The canvas of a source of sw x sh pixels at the scales and angle: the turned box of the
+// scaled picture.
+bool ImageCanvas(int sw, int sh, double scaleX, double scaleY, double angle, int& cw, int& ch,
+                 bool& tooLarge) {
+    tooLarge = false;
+    if (sw <= 0 || sh <= 0) return false;
+    return TurnedCanvas(sw * scaleX, sh * scaleY, angle, 0, cw, ch, tooLarge);
+}
+
+}  // namespace
+
+// Every canvas pixel is resampled from the source: nearest neighbour reads one pixel, bilinear
+// four, the wider filters a few dozen.
+RenderCost CImageShape::EstimateRender() const {
+    if (!m_pSource) return {};
+    int cw = 0, ch = 0;
+    bool tooLarge = false;
+    if (!ImageCanvas(DibWidth(m_pSource.get()), DibHeight(m_pSource.get()), m_dScaleX, m_dScaleY,
+                     m_dAngle, cw, ch, tooLarge))
+        return tooLarge ? RenderCost{UINT64_MAX, UINT64_MAX, 0, 0} : RenderCost{};
+    const uint64_t taps = m_nFilter == kFilterSimple ? 1 : m_nFilter == kFilterBilinear ? 4 : 36;
+    return CanvasCost(cw, ch, taps, 1);
+}
+
 ImagePtr CImageShape::Render() {
+    m_bRenderFailed = false;
     if (!m_pSource) return nullptr;
     const int sw = DibWidth(m_pSource.get()), sh = DibHeight(m_pSource.get());
-    if (sw <= 0 || sh <= 0) return nullptr;
-    if (!std::isfinite(m_dScaleX) || !std::isfinite(m_dScaleY)) return nullptr;
-    const double w = sw * m_dScaleX, h = sh * m_dScaleY;
+    int cw = 0, ch = 0;
+    bool tooLarge = false;
+    if (!ImageCanvas(sw, sh, m_dScaleX, m_dScaleY, m_dAngle, cw, ch, tooLarge))
+        return tooLarge ? RenderFailed() : nullptr;
     const double rad = m_dAngle * std::numbers::pi / 180.0;
-    const DPoint corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    const DSize box = RotatedBoundingSize(corners, 4, {0, 0}, rad);
-    const double fw = std::floor(box.cx + 0.5), fh = std::floor(box.cy + 0.5);
-    if (!(fw > 0) || !(fh > 0) || fw > kMaxShapeCanvasSide || fh > kMaxShapeCanvasSide)
-        return nullptr;
-    const int cw = int(fw), ch = int(fh);
     ImagePtr canvas = CreateSolidDIB(cw, ch, RGB(255, 255, 255), 0);
-    if (!canvas) return nullptr;
+    if (!canvas) return RenderFailed();
 
     COrvTransMatrix mtx;
     mtx.Translate(-sw / 2.0, -sh / 2.0).Scale(m_dScaleX, m_dScaleY).Rotate(-rad);
@@ -46,7 +68,7 @@ ImagePtr CImageShape::Render() {
     clip.LineTo(0, ch);
     clip.Close();
     if (!TransformImage(canvas.get(), m_pSource.get(), mtx, clip, COrvTransMatrix(), m_nFilter, 1))
-        return nullptr;
+        return RenderFailed();
     return canvas;
 }
 

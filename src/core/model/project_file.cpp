@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/byte_stream.h"
 #include "base/message_text.h"
@@ -271,8 +272,10 @@ bool ReadShadowFields(LEReader& in, int version, CFrameObject& object) {
 }
 
 // One object-table entry with its body, which lies elsewhere in the file; the reader is left
-// after the entry. Null for a damaged entry.
-RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int version) {
+// after the entry. A shape's object has no picture yet: drawing waits until the whole file's
+// cost is known. Null for a damaged entry.
+RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int version,
+                                     bool& hasShadow) {
     uint32_t bodyOffset = 0, bodySize = 0, kind = 0, filter = 5, imgW = 0, imgH = 0;
     in.U32(bodyOffset);
     in.U32(bodySize);
@@ -294,16 +297,12 @@ RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int versi
     if (version == 2003 && kind != 0) {
         shape.reset(NewShapeOfKind(kind));
         if (!shape || !shape->Load(in) || !in.Ok()) return nullptr;
-        image = shape->Render();
-        // A shape that renders nothing (an empty polygon, an empty text) is still a valid
-        // object: it shows as one transparent pixel rather than losing the file.
-        if (!image) image = CreateTransparentDIB(1, 1);
     } else if (version == 2003) {
         image = ReadPlanarDIB(in);
     } else {
         image = ReadPlanes(in, imgW, imgH);
     }
-    if (!image || !in.Ok()) return nullptr;
+    if ((!shape && !image) || !in.Ok()) return nullptr;
     if (!in.Seek(entryRest)) return nullptr;
 
     RefPtr<CFrameObject> object(new CFrameObject(int(kind)));
@@ -313,10 +312,46 @@ RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int versi
     char name[kProjectNameSize];
     in.Bytes(name, sizeof name);
     object->m_strName.assign(name, strnlen(name, sizeof name));
-    const bool hasShadow = ReadShadowFields(in, version, *object);
+    hasShadow = ReadShadowFields(in, version, *object);
     if (!in.Ok()) return nullptr;
-    if (hasShadow) object->UpdateShadow();
     return object;
+}
+
+// What drawing an object and its shadow will take.
+RenderCost ObjectCost(const CFrameObject& object, bool hasShadow) {
+    RenderCost cost;
+    int w = object.m_nWidth, h = object.m_nHeight;
+    if (const CShape* shape = object.GetShape()) {
+        cost = shape->EstimateRender();
+        w = cost.width, h = cost.height;
+    } else {
+        cost = CanvasCost(w, h, 0, 1);  // the picture read from the file
+    }
+    if (hasShadow && cost.bytes != UINT64_MAX) {
+        const RenderCost shadow = object.EstimateShadow(w, h);
+        cost.bytes += shadow.bytes;
+        cost.work += shadow.work;
+    }
+    return cost;
+}
+
+// Draws the shapes and shadows of the objects read. False when a picture that should have
+// been drawn could not be made.
+bool DrawObjects(const CFrameObjectList& objects, const std::vector<bool>& hasShadow) {
+    int k = 0;
+    for (CFrameObject* object : objects) {
+        if (CShape* shape = object->GetShape()) {
+            ImagePtr image = shape->Render();
+            if (!image && shape->LastRenderFailed()) return false;
+            // A shape that renders nothing (an empty polygon, an empty text) is still a valid
+            // object: it shows as one transparent pixel rather than losing the file.
+            if (!image) image = CreateTransparentDIB(1, 1);
+            if (!image) return false;
+            object->SetImage(std::move(image));
+        }
+        if (hasShadow[size_t(k++)]) object->UpdateShadow();
+    }
+    return true;
 }
 
 // One frame record with a placement of every object, in the objects' order. Null for a
@@ -400,11 +435,25 @@ bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCall
 
     {
         ProgressScope bar(progress, IDS_BUILDING_FRAMES);
+        // Every record is read and its drawing priced before anything is drawn, so a file
+        // that asks for more than the open may take is refused at once.
+        RenderBudget budget(flags ? flags->memoryBudget : kDefaultOpenBudget);
+        std::vector<bool> hasShadow;
         for (uint32_t k = 0; k < objectCount; ++k) {
-            RefPtr<CFrameObject> object = ReadObjectEntry(in, source, version);
+            bool shadow = false;
+            RefPtr<CFrameObject> object = ReadObjectEntry(in, source, version, shadow);
             if (!object) return false;
+            if (!budget.Charge(ObjectCost(*object, shadow))) {
+                if (flags) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
+                return false;
+            }
             m_objects.AddTail(object.get());
-            bar.Pos(int(100 * uint64_t(k) / objectCount));
+            hasShadow.push_back(shadow);
+            bar.Pos(int(50 * uint64_t(k) / objectCount));
+        }
+        if (!DrawObjects(m_objects, hasShadow)) {
+            if (flags) flags->failureReason = IDS_OPEN_OUT_OF_MEMORY;
+            return false;
         }
     }
     for (uint32_t f = 0; f < frameCount; ++f) {

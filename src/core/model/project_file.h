@@ -16,10 +16,19 @@ constexpr uint32_t kProjectFrameRecordSize = 16;
 constexpr uint32_t kProjectPlacementSize = 12;
 constexpr uint32_t kProjectNameSize = 48;
 
+// The memory one open may take unless the caller says otherwise.
+constexpr uint64_t kDefaultOpenBudget = uint64_t(3) << 30;
+
 // What the last load found out about the file.
 struct LoadFlags {
     bool loadedFromProject = false;  // names and placements are kept as stored
     bool psdLayersImported = false;  // layers already share one object order
+    // In: what drawing the file's objects may take in all, estimated before the first is drawn.
+    uint64_t memoryBudget = kDefaultOpenBudget;
+    // Out: why a load failed, as a message id (0 for a file that is simply damaged).
+    int failureReason = 0;
+    // Out: a message for a load that succeeded without all of the file (0 for none).
+    int warning = 0;
 };
 
 }  // namespace animotra

@@ -55,6 +55,19 @@ DSize RotatedBoundingSize(const DPoint* points, int count, DPoint centre, double
     return {x2 - x1, y2 - y1};
 }
 
+RenderCost CanvasCost(int w, int h, uint64_t perPixel, int copies) {
+    if (w <= 0 || h <= 0) return {};
+    const uint64_t pixels = uint64_t(w) * uint64_t(h);
+    return {pixels * 4 * uint64_t(copies), pixels * perPixel, w, h};
+}
+
+bool RenderBudget::Charge(const RenderCost& c) {
+    if (c.bytes > bytes_ - usedBytes_ || c.work > work_ - usedWork_) return false;
+    usedBytes_ += c.bytes;
+    usedWork_ += c.work;
+    return true;
+}
+
 // ----- records -----
 
 bool WriteDouble(LEWriter& out, double v) {
@@ -102,8 +115,8 @@ bool CVectorShape::LoadCommon(LEReader& in, Common& c) {
     uint32_t stroke = 0, fill = 0;
     int16_t mode = 0, reserved = 0;
     if (!ReadBoundedDouble(in, c.angle, 1e9) || !in.I32(filled) ||
-        !ReadBoundedDouble(in, c.lineWidth, kMaxShapeCanvasSide) || !in.U32(stroke) ||
-        !in.U32(fill) || !in.I16(mode) || !in.I16(reserved))
+        !ReadBoundedDouble(in, c.lineWidth, kMaxLineWidth) || !in.U32(stroke) || !in.U32(fill) ||
+        !in.I16(mode) || !in.I16(reserved))
         return false;
     c.filled = filled != 0;
     // Older files left 0xFF in the top byte from drawing; the colour is the low three bytes.
@@ -125,21 +138,53 @@ bool CVectorShape::DrawsSomething() const {
     return std::fabs(m_dLineWidth) >= 5e-8 || m_bFilled;
 }
 
+bool TurnedCanvas(double w, double h, double degrees, double extra, int& cw, int& ch,
+                  bool& tooLarge) {
+    tooLarge = false;
+    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return false;
+    const double rad = degrees * std::numbers::pi / 180.0;
+    const DPoint corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    const DSize box = RotatedBoundingSize(corners, 4, {0, 0}, rad);
+    const double fw = std::floor(box.cx + extra + 0.5), fh = std::floor(box.cy + extra + 0.5);
+    if (!(fw > 0) || !(fh > 0)) return false;
+    if (fw > kMaxShapeCanvasSide || fh > kMaxShapeCanvasSide) {
+        tooLarge = true;
+        return false;
+    }
+    cw = int(fw), ch = int(fh);
+    return true;
+}
+
+bool CVectorShape::VectorCanvas(double w, double h, int& cw, int& ch, bool& tooLarge) const {
+    tooLarge = false;
+    if (!DrawsSomething()) return false;
+    const double lw = std::fabs(m_dLineWidth) >= 5e-8 ? std::fabs(m_dLineWidth) : 0.0;
+    return TurnedCanvas(w, h, m_dAngle, lw, cw, ch, tooLarge);
+}
+
+// The canvas and its trimmed copy; filling and stroking each pass over the canvas once.
+RenderCost CVectorShape::VectorCost(double w, double h) const {
+    int cw = 0, ch = 0;
+    bool tooLarge = false;
+    if (!VectorCanvas(w, h, cw, ch, tooLarge)) {
+        // Beyond the cap the render fails; the cost says it cannot be had.
+        return tooLarge ? RenderCost{UINT64_MAX, UINT64_MAX, 0, 0} : RenderCost{};
+    }
+    const bool stroked = std::fabs(m_dLineWidth) >= 5e-8;
+    return CanvasCost(cw, ch, 1 + (m_bFilled ? 1 : 0) + (stroked ? 2 : 0));
+}
+
 ImagePtr CVectorShape::RenderVector(
     double w, double h, const std::function<void(COrvPathBase&, double, double)>& addPath,
     int* margins) {
-    if (!DrawsSomething()) return nullptr;
-    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return nullptr;
+    m_bRenderFailed = false;
+    int cw = 0, ch = 0;
+    bool tooLarge = false;
+    if (!VectorCanvas(w, h, cw, ch, tooLarge)) return tooLarge ? RenderFailed() : nullptr;
     const double lw = std::fabs(m_dLineWidth) >= 5e-8 ? std::fabs(m_dLineWidth) : 0.0;
     const double rad = m_dAngle * std::numbers::pi / 180.0;
-    const DPoint corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    const DSize box = RotatedBoundingSize(corners, 4, {0, 0}, rad);
-    const double fw = std::floor(box.cx + lw + 0.5), fh = std::floor(box.cy + lw + 0.5);
-    if (!(fw > 0) || !(fh > 0) || fw > kMaxShapeCanvasSide || fh > kMaxShapeCanvasSide)
-        return nullptr;
-    const int cw = int(fw), ch = int(fh);
     ImagePtr canvas = CreateSolidDIB(cw, ch, RGB(255, 255, 255), 0);
-    if (!canvas) return nullptr;
+    if (!canvas) return RenderFailed();
 
     COrvPathBase path;
     addPath(path, cw, ch);
@@ -154,7 +199,7 @@ ImagePtr CVectorShape::RenderVector(
     if (lw > 0) StrokeShape(canvas.get(), path, mtx, lw, m_FillMode, 0);
 
     int l = 0, t = 0, r = 0, b = 0;
-    if (!GetTransparentMargins(canvas.get(), l, t, r, b)) return nullptr;
+    if (!GetTransparentMargins(canvas.get(), l, t, r, b)) return RenderFailed();
     if (l >= cw) return nullptr;  // nothing was drawn
     if (margins) {
         margins[0] = l;
@@ -162,7 +207,10 @@ ImagePtr CVectorShape::RenderVector(
         margins[2] = r;
         margins[3] = b;
     }
-    if (l > 0 || t > 0 || r > 0 || b > 0) return CropDIB(canvas.get(), l, t, r, b);
+    if (l > 0 || t > 0 || r > 0 || b > 0) {
+        ImagePtr cropped = CropDIB(canvas.get(), l, t, r, b);
+        return cropped ? std::move(cropped) : RenderFailed();
+    }
     return canvas;
 }
 

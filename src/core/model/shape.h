@@ -3,6 +3,7 @@
 // scaled size, and writes and reads itself as a record in project files and on the clipboard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -32,6 +33,40 @@ struct DSize {
 // transform, not a picture.
 constexpr double kMaxShapeCanvasSide = 16384.0;
 
+// What records may hold: the most the editor's own tools and bars make. A record beyond them
+// is damaged, and refusing it keeps a few bytes from asking for a huge render.
+constexpr double kMaxLineWidth = 100.0;       // the stroke width edit's top
+constexpr double kMaxRoundness = 100.0;       // percent; the bars stop at 50
+constexpr double kMaxArcAngle = 720.0;        // start and sweep, degrees
+constexpr int32_t kMaxPolygonPoints = 65536;  // far beyond what a hand draws
+
+// What drawing a shape (or a shadow) will take, estimated from its fields before any pixel is
+// allocated: the bytes of its pictures at their largest, a count of pixel operations (heavier
+// filters and blurs count several a pixel), and the canvas it draws on.
+struct RenderCost {
+    uint64_t bytes = 0;
+    uint64_t work = 0;
+    int width = 0;
+    int height = 0;
+};
+// A canvas of w x h 32-bit pixels held `copies` times, each pixel costing perPixel operations.
+RenderCost CanvasCost(int w, int h, uint64_t perPixel, int copies = 2);
+
+// What one open may spend drawing the objects of a file, summed over all of them: memory, and
+// work at a few seconds' worth.
+class RenderBudget {
+public:
+    static constexpr uint64_t kDefaultWork = uint64_t(1) << 31;
+    explicit RenderBudget(uint64_t bytes, uint64_t work = kDefaultWork)
+        : bytes_(bytes), work_(work) {}
+    // Adds a cost; false (and nothing added) once either sum would pass its limit.
+    bool Charge(const RenderCost& cost);
+
+private:
+    uint64_t bytes_, work_;
+    uint64_t usedBytes_ = 0, usedWork_ = 0;
+};
+
 class CShape : public CRefObject {
 public:
     CShape() = default;
@@ -52,6 +87,11 @@ public:
     virtual uint64_t Save(LEWriter& out) const = 0;
     // Reads a record. False, with the shape unchanged, for a truncated or damaged record.
     virtual bool Load(LEReader& in) = 0;
+    // What Render would take now; zero when it would draw nothing.
+    virtual RenderCost EstimateRender() const = 0;
+    // True when the last Render gave null because the picture could not be made (too large,
+    // or no memory), not because there was nothing to draw.
+    bool LastRenderFailed() const { return m_bRenderFailed; }
 
     // Folds into 0..360 (360 itself stays 360); a non-finite angle is ignored.
     void SetAngle(double degrees);
@@ -61,7 +101,14 @@ public:
     double m_dScaleY = 1.0;
 
 protected:
+    // Marks the render under way as failed; returns null for the caller to return.
+    std::nullptr_t RenderFailed() {
+        m_bRenderFailed = true;
+        return nullptr;
+    }
+
     double m_dAngle = 0.0;
+    bool m_bRenderFailed = false;
 };
 
 // Building a shape's transform undo action belongs to the undo code; it registers a factory
@@ -76,6 +123,12 @@ double FoldAngle(double degrees);
 // Width and height of the axis-aligned box around the points turned by the angle (radians)
 // about the centre.
 DSize RotatedBoundingSize(const DPoint* points, int count, DPoint centre, double radians);
+
+// The canvas every shape draws on: the box around a w x h picture turned by the angle
+// (degrees), plus extra on each side in all, rounded. False when there is nothing to draw;
+// tooLarge when a side passes kMaxShapeCanvasSide.
+bool TurnedCanvas(double w, double h, double degrees, double extra, int& cw, int& ch,
+                  bool& tooLarge);
 
 // Doubles in shape records are IEEE little-endian. The bounded read fails (and marks the
 // reader failed) for a value that is not finite or beyond the limit in magnitude.
@@ -118,6 +171,10 @@ protected:
     ImagePtr RenderVector(double scaledW, double scaledH,
                           const std::function<void(COrvPathBase&, double, double)>& addPath,
                           int* margins);
+    // The canvas RenderVector would draw on; false when it draws nothing. tooLarge tells a
+    // canvas past the side cap from a shape with nothing to draw.
+    bool VectorCanvas(double scaledW, double scaledH, int& cw, int& ch, bool& tooLarge) const;
+    RenderCost VectorCost(double scaledW, double scaledH) const;
     bool DrawsSomething() const;
 };
 
@@ -132,6 +189,7 @@ public:
     ImagePtr RenderScaled(double factorX, double factorY, double angle) override;
     uint64_t Save(LEWriter& out) const override;
     bool Load(LEReader& in) override;
+    RenderCost EstimateRender() const override;
 
     double m_dRadiusX = 0;
     double m_dRadiusY = 0;
@@ -151,6 +209,7 @@ public:
     ImagePtr RenderScaled(double factorX, double factorY, double angle) override;
     uint64_t Save(LEWriter& out) const override;
     bool Load(LEReader& in) override;
+    RenderCost EstimateRender() const override;
 
     double m_dWidth = 0;
     double m_dHeight = 0;
@@ -168,6 +227,7 @@ public:
     ImagePtr RenderScaled(double factorX, double factorY, double angle) override;
     uint64_t Save(LEWriter& out) const override;
     bool Load(LEReader& in) override;
+    RenderCost EstimateRender() const override;
 
     void SetPoints(const Point* points, int count);
     void SetPoints(const DPoint* points, int count);
@@ -193,6 +253,7 @@ public:
     ImagePtr RenderScaled(double factorX, double factorY, double angle) override;
     uint64_t Save(LEWriter& out) const override;
     bool Load(LEReader& in) override;
+    RenderCost EstimateRender() const override;
 
     // Takes ownership of the source picture.
     void SetSource(ImagePtr img) { m_pSource = std::move(img); }

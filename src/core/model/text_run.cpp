@@ -124,7 +124,10 @@ bool CTextRun::Read(LEReader& in) {
     in.I32(spacing);
     in.I32(capacity);
     in.I32(length);
-    if (!in.Ok() || capacity < 0 || length < 0 || !in.Fits(uint64_t(length), 2)) {
+    auto within = [](int32_t v, int32_t limit) { return v >= -limit && v <= limit; };
+    if (!in.Ok() || capacity < 0 || length < 0 || !in.Fits(uint64_t(length), 2) ||
+        !within(size, kMaxTextSize) || !within(offset, kMaxTextSpacing) ||
+        !within(spacing, kMaxTextSpacing)) {
         in.Fail();
         return false;
     }

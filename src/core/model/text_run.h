@@ -13,6 +13,14 @@
 
 namespace animotra {
 
+// What text records may hold: the most the text bars make. Character spacing and offsets reach
+// the 16-bit twip field the editing control keeps them in; line spacing the same; sizes that
+// field's twips; the outline its thickness and smoothness edits.
+constexpr int32_t kMaxTextSpacing = 1638;
+constexpr int32_t kMaxTextSize = 32767;
+constexpr double kMaxOutlineThickness = 100.0;
+constexpr int32_t kMaxOutlineSmoothness = 150;
+
 class CTextRun {
 public:
     CTextRun() = default;

@@ -79,43 +79,80 @@ ImagePtr CTextShape::RenderScaled(double factorX, double factorY, double angle) 
     return img;
 }
 
+bool CTextShape::PlanCanvas(const std::vector<FontPtr>& fonts, bool alternate, TextCanvasPlan& p,
+                            bool& tooLarge) const {
+    tooLarge = false;
+    p.ew = m_dExtentWidth, p.eh = m_dExtentHeight;
+    p.sx = m_dScaleX, p.sy = m_dScaleY;
+    p.measured = !alternate && (m_bMeasure || p.ew < kUnmeasured || p.eh < kUnmeasured);
+    if (p.measured) {
+        TextLayout layout = MeasureRuns(m_Runs, fonts, m_nLineSpacing);
+        p.ew = std::max(layout.width, 0);
+        p.eh = std::max(layout.height, 0);
+        // Runs that measure to nothing (all empty, or spacing eating the text) have no
+        // picture; they must not turn into an infinite scale.
+        if (p.ew < 1 || p.eh < 1) return false;
+        p.sx = std::clamp(p.sx, 1 / p.ew, std::max(p.ew, 2000.0) / p.ew);
+        p.sy = std::clamp(p.sy, 1 / p.eh, std::max(p.eh, 2000.0) / p.eh);
+        p.layoutWidth = int(p.ew);
+    } else {
+        if (!std::isfinite(p.ew) || !std::isfinite(p.eh) || p.ew < 1 || p.eh < 1) return false;
+        p.layoutWidth = int(std::min(std::floor(p.ew), kMaxShapeCanvasSide));
+    }
+    if (!std::isfinite(p.sx) || !std::isfinite(p.sy) || p.sx <= 0 || p.sy <= 0) return false;
+
+    // Canvas: the turned box of the scaled text, 10 pixels wider so slanted or overhanging
+    // glyphs at the ends keep their edges.
+    if (!TurnedCanvas((p.ew + 10) * p.sx, p.eh * p.sy, m_dAngle, 0, p.W, p.H, tooLarge))
+        return false;
+    // The outline's halo: e pixels larger than the canvas, drawn off f pixels in.
+    double v = 2 * (std::isfinite(m_dOutlineThickness) ? m_dOutlineThickness : 0);
+    if (v < m_nOutlineSmoothness) v = m_nOutlineSmoothness;
+    v = std::clamp(v, 0.0, kMaxShapeCanvasSide);
+    p.e = int(std::floor(v + 0.5));
+    p.f = int(std::floor((v + 1) / 2));
+    return true;
+}
+
+// The canvas and its trimmed copy; with an outline, its halo, blurred, and the picture the
+// two are composed into.
+RenderCost CTextShape::EstimateRender() const {
+    if (RunsAreEmpty(m_Runs)) return {};
+    TextCanvasPlan p;
+    bool tooLarge = false;
+    if (!PlanCanvas(RunFonts(m_Runs, *m_pFontEngine, true), false, p, tooLarge))
+        return tooLarge ? RenderCost{UINT64_MAX, UINT64_MAX, 0, 0} : RenderCost{};
+    RenderCost cost = CanvasCost(p.W, p.H, 4);
+    if (m_bOutlineOn) {
+        RenderCost halo = CanvasCost(p.W + p.e, p.H + p.e, 4 + 8 + uint64_t(p.e), 2);
+        cost.bytes += halo.bytes;
+        cost.work += halo.work;
+    }
+    return cost;
+}
+
 ImagePtr CTextShape::RenderText(bool alternate, int parity) {
+    m_bRenderFailed = false;
     if (RunsAreEmpty(m_Runs)) {
         m_dExtentWidth = m_dExtentHeight = 0;
         return nullptr;
     }
     std::vector<FontPtr> fonts = RunFonts(m_Runs, *m_pFontEngine, true);
-    double ew = m_dExtentWidth, eh = m_dExtentHeight;
-    int layoutWidth;
-    if (!alternate && (m_bMeasure || ew < kUnmeasured || eh < kUnmeasured)) {
-        TextLayout layout = MeasureRuns(m_Runs, fonts, m_nLineSpacing);
-        ew = m_dExtentWidth = std::max(layout.width, 0);
-        eh = m_dExtentHeight = std::max(layout.height, 0);
-        // Runs that measure to nothing (all empty, or spacing eating the text) have no
-        // picture; they must not turn into an infinite scale.
-        if (ew < 1 || eh < 1) return nullptr;
-        m_dScaleX = std::clamp(m_dScaleX, 1 / ew, std::max(ew, 2000.0) / ew);
-        m_dScaleY = std::clamp(m_dScaleY, 1 / eh, std::max(eh, 2000.0) / eh);
-        layoutWidth = int(ew);
-    } else {
-        if (!std::isfinite(ew) || !std::isfinite(eh) || ew < 1 || eh < 1) return nullptr;
-        layoutWidth = int(std::min(std::floor(ew), kMaxShapeCanvasSide));
+    TextCanvasPlan plan;
+    bool tooLarge = false;
+    const bool drawable = PlanCanvas(fonts, alternate, plan, tooLarge);
+    if (plan.measured) {
+        m_dExtentWidth = plan.ew;
+        m_dExtentHeight = plan.eh;
+        if (plan.ew >= 1 && plan.eh >= 1) m_dScaleX = plan.sx, m_dScaleY = plan.sy;
     }
-    double sx = m_dScaleX, sy = m_dScaleY;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0) return nullptr;
-
-    // Canvas: the turned box of the scaled text, 10 pixels wider so slanted or overhanging
-    // glyphs at the ends keep their edges.
-    double hw = (ew + 10) * sx / 2, hh = eh * sy / 2;
-    DPoint corners[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    double radians = m_dAngle * std::numbers::pi / 180.0;
-    DSize box = RotatedBoundingSize(corners, 4, {0, 0}, radians);
-    double bw = std::floor(box.cx + 0.5), bh = std::floor(box.cy + 0.5);
-    if (!(bw >= 1 && bh >= 1 && bw <= kMaxShapeCanvasSide && bh <= kMaxShapeCanvasSide))
-        return nullptr;
-    int W = int(bw), H = int(bh);
+    if (!drawable) return tooLarge ? RenderFailed() : nullptr;
+    const double ew = plan.ew, eh = plan.eh, sx = plan.sx, sy = plan.sy;
+    const double radians = m_dAngle * std::numbers::pi / 180.0;
+    const int layoutWidth = plan.layoutWidth;
+    const int W = plan.W, H = plan.H;
     ImagePtr canvas = DibCreate(W, H, 32, 0);
-    if (!canvas) return nullptr;
+    if (!canvas) return RenderFailed();
 
     auto matrixFor = [&](int w, int h) {
         COrvTransMatrix m;
@@ -142,11 +179,7 @@ ImagePtr CTextShape::RenderText(bool alternate, int parity) {
 
     if (m_bOutlineOn) {
         double thickness = std::isfinite(m_dOutlineThickness) ? m_dOutlineThickness : 0;
-        double v = 2 * thickness;
-        if (v < m_nOutlineSmoothness) v = m_nOutlineSmoothness;
-        v = std::clamp(v, 0.0, kMaxShapeCanvasSide);
-        int e = int(std::floor(v + 0.5));
-        int f = int(std::floor((v + 1) / 2));
+        const int e = plan.e, f = plan.f;
         ImagePtr halo;
         if (int64_t(W) + e <= int64_t(kMaxShapeCanvasSide) &&
             int64_t(H) + e <= int64_t(kMaxShapeCanvasSide))
@@ -173,7 +206,7 @@ ImagePtr CTextShape::RenderText(bool alternate, int parity) {
     }
 
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!GetTransparentMargins(canvas.get(), left, top, right, bottom)) return nullptr;
+    if (!GetTransparentMargins(canvas.get(), left, top, right, bottom)) return RenderFailed();
     if (!alternate) {
         m_nMargins[0] = left;
         m_nMargins[1] = top;
@@ -181,8 +214,10 @@ ImagePtr CTextShape::RenderText(bool alternate, int parity) {
         m_nMargins[3] = bottom;
     }
     if (left >= DibWidth(canvas.get())) return nullptr;
-    if (left > 0 || top > 0 || right > 0 || bottom > 0)
-        return CropDIB(canvas.get(), left, top, right, bottom);
+    if (left > 0 || top > 0 || right > 0 || bottom > 0) {
+        ImagePtr cropped = CropDIB(canvas.get(), left, top, right, bottom);
+        return cropped ? std::move(cropped) : RenderFailed();
+    }
     return canvas;
 }
 
@@ -247,9 +282,16 @@ bool CTextShape::Load(LEReader& in) {
     if (!in.Ok()) return false;
     // Scales, extents and the outline are used as sizes: a damaged record must not make them
     // infinite, negative or a count larger than the record can hold.
-    auto finite = [](double v) { return std::isfinite(v); };
-    if (!finite(sx) || !finite(sy) || !finite(ew) || !finite(eh) || !finite(thickness) || sx <= 0 ||
-        sy <= 0 || ew < 0 || eh < 0 || count < 0 || !in.Fits(uint64_t(count), 72)) {
+    // Spacing, the outline and the extents are held to what the text bars make.
+    auto within = [](double v, double lo, double hi) {
+        return std::isfinite(v) && v >= lo && v <= hi;
+    };
+    if (!within(sx, 1e-9, kMaxShapeCanvasSide) || !within(sy, 1e-9, kMaxShapeCanvasSide) ||
+        !within(ew, 0, kMaxShapeCanvasSide) || !within(eh, 0, kMaxShapeCanvasSide) ||
+        !within(thickness, 0, kMaxOutlineThickness) ||
+        !within(smoothness, 0, kMaxOutlineSmoothness) ||
+        !within(lineSpacing, -kMaxTextSpacing, kMaxTextSpacing) || count < 0 ||
+        !in.Fits(uint64_t(count), 72)) {
         in.Fail();
         return false;
     }

@@ -51,7 +51,19 @@ public:
     bool m_bMeasure = true;            // set and cleared by the text bars and the banner
     int m_nMargins[4] = {0, 0, 0, 0};  // left, top, right, bottom trimmed by the last render
 
+    RenderCost EstimateRender() const override;
+
 private:
+    // The extent, scales and canvas of a render, measured when the stored extent is stale.
+    struct TextCanvasPlan {
+        double ew = 0, eh = 0, sx = 1, sy = 1;
+        bool measured = false;
+        int layoutWidth = 0;
+        int W = 0, H = 0;
+        int e = 0, f = 0;  // the outline halo is e pixels larger, the text f pixels in
+    };
+    bool PlanCanvas(const std::vector<FontPtr>& fonts, bool alternate, TextCanvasPlan& plan,
+                    bool& tooLarge) const;
     ImagePtr RenderText(bool alternate, int parity);
 
     IFontEngine* m_pFontEngine;

@@ -49,6 +49,10 @@ ImagePtr CEllipseShape::Render() {
         nullptr);
 }
 
+RenderCost CEllipseShape::EstimateRender() const {
+    return VectorCost(2 * m_dRadiusX * m_dScaleX, 2 * m_dRadiusY * m_dScaleY);
+}
+
 CUndoAction* CEllipseShape::CreateTransformAction() {
     return MakeTransformAction(*this);
 }
@@ -85,9 +89,11 @@ bool CEllipseShape::Load(LEReader& in) {
     Common c;
     int32_t arc = 0;
     double start = 0, sweep = 0, rx = 0, ry = 0;
-    if (!LoadCommon(in, c) || !in.I32(arc) || !ReadBoundedDouble(in, start, 1e9) ||
-        !ReadBoundedDouble(in, sweep, 1e9) || !ReadBoundedDouble(in, rx, kMaxGeometry) ||
-        !ReadBoundedDouble(in, ry, kMaxGeometry))
+    // An arc's vertex count grows with its sweep, so the angles are held to a few turns.
+    if (!LoadCommon(in, c) || !in.I32(arc) || !ReadBoundedDouble(in, start, kMaxArcAngle) ||
+        !ReadBoundedDouble(in, sweep, kMaxArcAngle) ||
+        !ReadBoundedDouble(in, rx, kMaxGeometry / 2) ||
+        !ReadBoundedDouble(in, ry, kMaxGeometry / 2))
         return false;
     ApplyCommon(c);
     m_bArc = arc != 0 ? 1 : 0;
@@ -133,6 +139,10 @@ ImagePtr CRectShape::Render() {
         nullptr);
 }
 
+RenderCost CRectShape::EstimateRender() const {
+    return VectorCost(m_dWidth * m_dScaleX, m_dHeight * m_dScaleY);
+}
+
 CUndoAction* CRectShape::CreateTransformAction() {
     return MakeTransformAction(*this);
 }
@@ -164,7 +174,7 @@ uint64_t CRectShape::Save(LEWriter& out) const {
 bool CRectShape::Load(LEReader& in) {
     Common c;
     double round = 0, w = 0, h = 0;
-    if (!LoadCommon(in, c) || !ReadBoundedDouble(in, round, 1e6) ||
+    if (!LoadCommon(in, c) || !ReadBoundedDouble(in, round, kMaxRoundness) ||
         !ReadBoundedDouble(in, w, kMaxGeometry) || !ReadBoundedDouble(in, h, kMaxGeometry))
         return false;
     ApplyCommon(c);
@@ -229,6 +239,7 @@ DSize CPolygonShape::GetSize() const {
 }
 
 ImagePtr CPolygonShape::Render() {
+    m_bRenderFailed = false;
     if (m_Points.empty()) return nullptr;
     double x1, y1, x2, y2;
     PointExtent(m_Points, x1, y1, x2, y2);
@@ -252,6 +263,14 @@ ImagePtr CPolygonShape::Render() {
         margins);
     if (img) std::copy(margins, margins + 4, m_nMargins);
     return img;
+}
+
+RenderCost CPolygonShape::EstimateRender() const {
+    const DSize b = GetSize();
+    // Each edge is one more piece of path for the rasteriser.
+    RenderCost cost = VectorCost(b.cx, b.cy);
+    if (cost.work != UINT64_MAX) cost.work += uint64_t(m_Points.size()) * 16;
+    return cost;
 }
 
 CUndoAction* CPolygonShape::CreateTransformAction() {
@@ -300,7 +319,7 @@ bool CPolygonShape::Load(LEReader& in) {
     Common c;
     int32_t count = 0;
     if (!LoadCommon(in, c) || !in.I32(count)) return false;
-    if (count < 0 || !in.Fits(uint64_t(count), 16)) {
+    if (count < 0 || count > kMaxPolygonPoints || !in.Fits(uint64_t(count), 16)) {
         in.Fail();
         return false;
     }

@@ -64,6 +64,24 @@ constexpr Entry kStrings[] = {
     {IDS_ASK_TO_SAVE, QT_TRANSLATE_NOOP("StringTable", "Save changes to %s?")},
     {IDS_ALL_FILES_FAILED,
      QT_TRANSLATE_NOOP("StringTable", "None of the dropped files could be opened.")},
+    {IDS_FILE_TOO_LARGE_TO_OPEN,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "Cannot open the file %s: drawing its objects needs more memory or time "
+                       "than one file may take.")},
+    {IDS_PAGES_NOT_READ,
+     QT_TRANSLATE_NOOP("StringTable", "Some pages of %s could not be read and were left out.")},
+    {IDS_FILE_READ_ONLY,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The file %s is read-only and was not replaced. Save it under another "
+                       "name.")},
+    {IDS_PICTURE_KIND_UNSUPPORTED,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "Cannot open the file %s: it holds a kind of picture this editor does not "
+                       "read.")},
+    {IDS_OPEN_OUT_OF_MEMORY,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "Cannot open the file %s: there was not enough memory to draw its "
+                       "objects.")},
 };
 
 MessageBoxHandler& Handler() {

@@ -10,8 +10,10 @@
 
 #include "../model/model_fixtures.h"
 #include "base/settings.h"
+#include "document/doc_open.h"
 #include "document/refresh.h"
 #include "model/name_counters.h"
+#include "model/shape.h"
 
 namespace animotra {
 namespace {
@@ -96,6 +98,41 @@ TEST_F(DocTest, BlankAnimationWithRemainingObjectsKeepsTheCentralRule) {
     EXPECT_EQ(CheckCentralRule(doc), "");
     EXPECT_FALSE(doc.GetFrame(0)->m_instances.GetAt(0)->m_bVisible);
     EXPECT_TRUE(doc.GetFrame(0)->m_instances.GetAt(1)->m_bVisible);
+}
+
+// A project whose drawing would pass the open's budget is refused with the reason, naming the
+// file; the document stays as it was.
+TEST_F(DocTest, OpenBeyondTheBudgetSaysWhy) {
+    doc.OnNewDocument();
+    CAnimation big;
+    big.m_nWidth = big.m_nHeight = 100;
+    RefPtr<CRectShape> rect(new CRectShape);
+    rect->m_dWidth = 4000, rect->m_dHeight = 4000;
+    RefPtr<CFrameObject> object(new CFrameObject(kObjRectangle));
+    object->SetShape(rect.get());
+    object->SetImage(CreateTransparentDIB(1, 1));
+    big.AddObject(object.get(), false);
+    RefPtr<CAnimFrame> frame(new CAnimFrame());
+    auto* placement = new CObjectInstance;
+    placement->SetObject(object.get());
+    frame->m_instances.AddTail(placement);
+    big.AddFrame(frame.get());
+    ASSERT_TRUE(big.WriteProject(dir / "big.amt", nullptr));
+    CAnimFrame* before = doc.GetFrame(0);
+    // 4000 x 4000 takes about 128 MB to draw: past a 64 MB budget, within the default one.
+    COpenFileEnv env;
+    env.memoryBudget = 64 << 20;
+    env.settings = &settings;
+    env.counters = &counters;
+    doc.SetFileOpener(MakeFileOpener(env));
+    EXPECT_FALSE(doc.OnOpenDocument(dir / "big.amt"));
+    EXPECT_TRUE(windows.Saw("message " + std::to_string(IDS_FILE_TOO_LARGE_TO_OPEN) + " big.amt"));
+    EXPECT_EQ(doc.GetFrame(0), before);
+    env.memoryBudget = uint64_t(3) << 30;
+    doc.SetFileOpener(MakeFileOpener(env));
+    windows.log.clear();
+    ASSERT_TRUE(doc.OnOpenDocument(dir / "big.amt"));
+    EXPECT_EQ(DibWidth(doc.m_objects.GetAt(0)->GetImage()), 4000);
 }
 
 TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
