@@ -75,19 +75,22 @@ def make(kind, out):
         png(out, 16, 4, 16, 2, rows, struct.pack('>HHH', 0x1231, 0x3403, 0x5601))
     elif kind.startswith('tiff_orient'):
         picture('RGB', 5, 3).save(out, tiffinfo={274: int(kind[-1])})
-    elif kind == 'tiff_lab16':
-        subprocess.check_call(['/usr/bin/convert', '-size', '16x8', 'plasma:fractal', '-seed', '3',
-                               '-colorspace', 'Lab', '-depth', '16', '-compress', 'none', out])
-    elif kind == 'tiff_lab8':
-        # ImageMagick shifts 8-bit a and b by up to one unit on reading, so the expected
-        # colours come from a 16-bit twin holding exactly the same L*a*b* values.
+    elif kind.startswith('tiff_lab'):
         # Colours inside sRGB's gamut: how far outside ones are clipped is each program's own.
         lab = [(L, a, b) for L in (0, 40, 128, 200, 240) for a in (-40, -1, 0, 25, 50)
                for b in (-50, -7, 0, 40)]
-        eight = b''.join(struct.pack('<Bbb', *p) for p in lab)
+        # ImageMagick shifts 8-bit a and b by up to one unit on reading, so the 8-bit file's
+        # expected colours come from a 16-bit twin holding exactly the same values.
         sixteen = b''.join(struct.pack('<Hhh', L * 257, a * 256, b * 256) for L, a, b in lab)
-        tiny_tiff(out, 20, 5, 8, 3, 8, 1, eight)
-        tiny_tiff(out + '.16.tif', 20, 5, 16, 3, 8, 1, sixteen)
+        if kind == 'tiff_lab16':
+            # Fractions of a unit, which only 16-bit samples carry.
+            sixteen = b''.join(struct.pack('<Hhh', L * 257 + 100, a * 256 + 77, b * 256 - 51)
+                               for L, a, b in lab)
+            tiny_tiff(out, 20, 5, 16, 3, 8, 1, sixteen)
+        else:
+            eight = b''.join(struct.pack('<Bbb', *p) for p in lab)
+            tiny_tiff(out, 20, 5, 8, 3, 8, 1, eight)
+            tiny_tiff(out + '.16.tif', 20, 5, 16, 3, 8, 1, sixteen)
     elif kind == 'tiff_rgba_no_extra':
         picture('RGBA', 6, 4).save(out)
         data = bytearray(open(out, 'rb').read())
