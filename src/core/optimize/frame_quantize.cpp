@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/message_text.h"
+#include "base/parallel.h"
 #include "base/progress.h"
 #include "model/animation.h"
 #include "optimize/frame_pieces.h"
@@ -117,7 +118,7 @@ uint64_t PictureBytes(const COptimizedFrame& e) {
 }  // namespace
 
 bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCallback* progress,
-                                       uint64_t keepBytes) {
+                                       uint64_t keepBytes, int threads) {
     RemoveAll();
     const int n = animation.GetFrameCount();
     if (n < 2) {
@@ -136,6 +137,21 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
         return false;
     };
 
+    // Frames are composed, and reduced, a batch at a time on several threads; counting,
+    // merging and the disposal choice take them in order on this one.
+    // Small animations are done before threads would pay for their start.
+    const uint64_t pixels = uint64_t(n) * uint64_t(std::max(0, animation.m_nWidth)) *
+                            uint64_t(std::max(0, animation.m_nHeight));
+    if (threads <= 0) threads = pixels < (uint64_t(4) << 20) ? 1 : WorkerThreads();
+    const int batch = std::max(2, threads);
+    auto composeBatch = [&](int start, std::vector<COptimizedFrame>& out) {
+        std::vector<char> composed(out.size(), 0);
+        ParallelFor(int(out.size()), threads, [&](int k) {
+            composed[size_t(k)] = out[size_t(k)].image || compose(start + k, out[size_t(k)]);
+        });
+        return std::find(composed.begin(), composed.end(), 0) == composed.end();
+    };
+
     // Colours: every frame composed and counted. With two frames or more an index always stays
     // free for transparency.
     COrvQColorQuantizer quantizer(std::clamp(animation.m_nColorCount, 2, 256) - 1);
@@ -143,15 +159,18 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
     std::vector<COptimizedFrame> kept(static_cast<size_t>(n));
     uint64_t keptBytes = 0;
     if (progress) progress->Begin(kCollectingPaletteText, 100, 0);
-    for (int i = 0; i < n; ++i) {
-        COptimizedFrame e;
-        if (!compose(i, e)) return fail();
-        e.PickColors(quantizer, nullptr);
-        if (keptBytes + PictureBytes(e) <= keepBytes) {
-            keptBytes += PictureBytes(e);
-            kept[size_t(i)] = std::move(e);
+    for (int start = 0; start < n; start += batch) {
+        std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));
+        if (!composeBatch(start, frames)) return fail();
+        for (size_t k = 0; k < frames.size(); ++k) {
+            COptimizedFrame& e = frames[k];
+            e.PickColors(quantizer, nullptr);
+            if (keptBytes + PictureBytes(e) <= keepBytes) {
+                keptBytes += PictureBytes(e);
+                kept[size_t(start) + k] = std::move(e);
+            }
         }
-        if (progress) progress->SetPos((i + 1) * 100 / n);
+        if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);
     }
     if (progress) progress->End();
     quantizer.FillPalette();
@@ -167,39 +186,45 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
     if (quantizer.AllColorsFit()) method = DITHER_NONE;
     const bool diffusing = method >= 0 && method <= 4 && animation.m_nDitherAmount > 0;
     if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
+    if (threads > 1 && !quantizer.PrepareConcurrentDither(threads)) return fail();
     CFrameDiffOptimizer opt;
     ImagePtr prevSource;
-    for (int i = 0; i < n; ++i) {
-        COptimizedFrame e = std::move(kept[size_t(i)]);
-        if (!e.image && !compose(i, e)) return fail();
-        ImagePtr reduced;
-        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced, method,
-                                    animation.m_nDitherAmount, nullptr) ||
-            !reduced)
-            return fail();
-        ImagePtr source = std::move(e.image);
-        e.image = std::move(reduced);
-        if (diffusing && prevSource && !entries.empty())
-            KeepUnchangedIndices(e, source.get(), entries.back(), prevSource.get());
-        prevSource = diffusing ? std::move(source) : nullptr;
-        if (!entries.empty()) {
-            COptimizedFrame& last = entries.back();
-            if (uint32_t(last.delay) + e.delay <= 0xFFFF && last.left == e.left &&
-                last.top == e.top &&
-                CompareFrame(last.image.get(), last.mask.get(), e.image.get(), e.mask.get())) {
-                last.delay = uint16_t(last.delay + e.delay);
-                if (progress) progress->SetPos((i + 1) * 100 / n);
-                continue;
+    for (int start = 0; start < n; start += batch) {
+        std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));
+        for (size_t k = 0; k < frames.size(); ++k) frames[k] = std::move(kept[size_t(start) + k]);
+        if (!composeBatch(start, frames)) return fail();
+        std::vector<ImagePtr> reduced(frames.size());
+        ParallelFor(int(frames.size()), threads, [&](int k) {
+            const COptimizedFrame& e = frames[size_t(k)];
+            quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced[size_t(k)], method,
+                                   animation.m_nDitherAmount, nullptr);
+        });
+        for (size_t k = 0; k < frames.size(); ++k) {
+            COptimizedFrame& e = frames[k];
+            if (!reduced[k]) return fail();
+            ImagePtr source = std::move(e.image);
+            e.image = std::move(reduced[k]);
+            if (diffusing && prevSource && !entries.empty())
+                KeepUnchangedIndices(e, source.get(), entries.back(), prevSource.get());
+            prevSource = diffusing ? std::move(source) : nullptr;
+            if (!entries.empty()) {
+                COptimizedFrame& last = entries.back();
+                if (uint32_t(last.delay) + e.delay <= 0xFFFF && last.left == e.left &&
+                    last.top == e.top &&
+                    CompareFrame(last.image.get(), last.mask.get(), e.image.get(), e.mask.get())) {
+                    last.delay = uint16_t(last.delay + e.delay);
+                    continue;
+                }
             }
+            entries.push_back(std::move(e));
+            const size_t count = entries.size();
+            if (count == 1)
+                opt.Start(entries.front());
+            else
+                opt.OptimizePair(*this, entries[count - 2], entries[count - 1],
+                                 animation.m_bOldBrowser);
         }
-        entries.push_back(std::move(e));
-        const size_t count = entries.size();
-        if (count == 1)
-            opt.Start(entries.front());
-        else
-            opt.OptimizePair(*this, entries[count - 2], entries[count - 1],
-                             animation.m_bOldBrowser);
-        if (progress) progress->SetPos((i + 1) * 100 / n);
+        if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);
     }
     if (entries.size() >= 2) opt.Finish(entries.back());
     if (progress) progress->End();

@@ -73,11 +73,12 @@ public:
     // and let go, then composed again, reduced, and merged into the frame before or given its
     // disposal against it. Composed frames up to keepBytes are kept between the two passes
     // instead (a long recording would otherwise be held twice over, as the document's
-    // pictures and as composed ones). False when a frame cannot be composed or reduced (the
-    // list is then emptied).
+    // pictures and as composed ones). Frames are composed and reduced on `threads` threads, by
+    // default as many as pay for the animation's size. False when a frame cannot be composed
+    // or reduced (the list is then emptied).
     static constexpr uint64_t kKeptComposedBytes = uint64_t(32) << 20;
     bool BuildForSave(const CAnimation& animation, CProgressCallback* progress,
-                      uint64_t keepBytes = kKeptComposedBytes);
+                      uint64_t keepBytes = kKeptComposedBytes, int threads = 0);
     void MergeDuplicates(CProgressCallback* progress);
     int OptimizeDisposal(bool oldBrowser, CProgressCallback* progress);
     // With giveUp the pack takes the bitmaps; without it the pack only borrows them.

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+
+#include "base/parallel.h"
 
 namespace animotra {
 namespace {
@@ -50,7 +53,6 @@ inline int Distance2(const RGBQUAD& a, const RGBQUAD& b) {
 constexpr int kCellBits = 5;
 constexpr int kCellSpan = 1 << (8 - kCellBits);
 constexpr size_t kCellCount = size_t(1) << (3 * kCellBits);
-// Colours already mapped, by hash: a dithered picture repeats most of its colours.
 constexpr size_t kNearestCacheSize = size_t(1) << 16;
 constexpr size_t kExactTableSize = 1024;
 
@@ -364,48 +366,94 @@ void COrvQColorQuantizer::ResetCells() {
     cellStart_.assign(kCellCount, -1);
     cellCount_.assign(kCellCount, 0);
     cellPool_.clear();
-    cacheKeys_.assign(kNearestCacheSize, kEmpty);
-    cacheIndex_.assign(kNearestCacheSize, 0);
+    cellsComplete_ = false;
+}
+
+void COrvQColorQuantizer::FindCandidates(int cell, std::vector<uint8_t>& pool) const {
+    // Every colour of a cell spans kCellSpan levels per channel. An entry can be the nearest to
+    // some colour of the cell only if its distance to the cell's box does not exceed the
+    // smallest farthest-corner distance of any entry; those few are kept for the cell.
+    const int shift = 8 - kCellBits, m = (1 << kCellBits) - 1, top = kCellSpan - 1;
+    const int lo[3] = {(cell >> (2 * kCellBits)) << shift, ((cell >> kCellBits) & m) << shift,
+                       (cell & m) << shift};
+    const int n = int(palette_.size());
+    int minD[256];
+    int bestMax = 0x7FFFFFFF;
+    for (int i = 0; i < n; ++i) {
+        const int p[3] = {palette_[size_t(i)].rgbRed, palette_[size_t(i)].rgbGreen,
+                          palette_[size_t(i)].rgbBlue};
+        int mn = 0, mx = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int below = lo[c] - p[c], above = p[c] - (lo[c] + top);
+            const int d = below > 0 ? below : (above > 0 ? above : 0);
+            mn += d * d;
+            const int far = std::max(std::abs(p[c] - lo[c]), std::abs(p[c] - lo[c] - top));
+            mx += far * far;
+        }
+        minD[i] = mn;
+        bestMax = std::min(bestMax, mx);
+    }
+    for (int i = 0; i < n; ++i)
+        if (minD[i] <= bestMax) pool.push_back(uint8_t(i));
 }
 
 const uint8_t* COrvQColorQuantizer::Candidates(int cell, int& count) {
     if (cellStart_[size_t(cell)] < 0) {
-        // Every colour of a cell spans kCellSpan levels per channel. An entry can be the nearest to
-        // some colour of the cell only if its distance to the cell's box does not exceed the
-        // smallest farthest-corner distance of any entry; those few are kept for the cell.
-        const int shift = 8 - kCellBits, m = (1 << kCellBits) - 1, top = kCellSpan - 1;
-        const int lo[3] = {(cell >> (2 * kCellBits)) << shift, ((cell >> kCellBits) & m) << shift,
-                           (cell & m) << shift};
-        const int n = int(palette_.size());
-        int minD[256];
-        int bestMax = 0x7FFFFFFF;
-        for (int i = 0; i < n; ++i) {
-            const int p[3] = {palette_[size_t(i)].rgbRed, palette_[size_t(i)].rgbGreen,
-                              palette_[size_t(i)].rgbBlue};
-            int mn = 0, mx = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int below = lo[c] - p[c], above = p[c] - (lo[c] + top);
-                const int d = below > 0 ? below : (above > 0 ? above : 0);
-                mn += d * d;
-                const int far = std::max(std::abs(p[c] - lo[c]), std::abs(p[c] - lo[c] - top));
-                mx += far * far;
-            }
-            minD[i] = mn;
-            bestMax = std::min(bestMax, mx);
-        }
         cellStart_[size_t(cell)] = int(cellPool_.size());
-        for (int i = 0; i < n; ++i)
-            if (minD[i] <= bestMax) cellPool_.push_back(uint8_t(i));
+        FindCandidates(cell, cellPool_);
         cellCount_[size_t(cell)] = uint16_t(cellPool_.size() - size_t(cellStart_[size_t(cell)]));
     }
     count = cellCount_[size_t(cell)];
     return cellPool_.data() + cellStart_[size_t(cell)];
 }
 
-int COrvQColorQuantizer::Nearest(int r, int g, int b) {
+bool COrvQColorQuantizer::PrepareConcurrentDither(int threads) {
+    try {
+        if (exactKeys_.size() != kExactTableSize) BuildExactTable();
+        if (cellStart_.size() != kCellCount) ResetCells();
+        if (cellsComplete_ || palette_.empty()) return true;
+        // Cells in contiguous blocks, one list of candidates per block, joined in order.
+        const int blocks = 64;
+        std::vector<std::vector<uint8_t>> pools(blocks);
+        std::vector<std::vector<uint16_t>> counts(blocks);
+        const int perBlock = int(kCellCount) / blocks;
+        ParallelFor(blocks, threads, [&](int b) {
+            for (int cell = b * perBlock; cell < (b + 1) * perBlock; ++cell) {
+                const size_t before = pools[size_t(b)].size();
+                FindCandidates(cell, pools[size_t(b)]);
+                counts[size_t(b)].push_back(uint16_t(pools[size_t(b)].size() - before));
+            }
+        });
+        cellPool_.clear();
+        for (int b = 0; b < blocks; ++b) {
+            size_t at = 0;
+            for (int k = 0; k < perBlock; ++k) {
+                const int cell = b * perBlock + k;
+                cellStart_[size_t(cell)] = int(cellPool_.size() + at);
+                cellCount_[size_t(cell)] = counts[size_t(b)][size_t(k)];
+                at += counts[size_t(b)][size_t(k)];
+            }
+            cellPool_.insert(cellPool_.end(), pools[size_t(b)].begin(), pools[size_t(b)].end());
+        }
+        cellsComplete_ = true;
+    } catch (const std::bad_alloc&) {
+        ResetCells();
+        return false;
+    }
+    return true;
+}
+
+// Colours already mapped, by hash, for one picture: a dithered picture repeats most of its
+// colours.
+struct COrvQColorQuantizer::NearestCache {
+    std::vector<uint32_t> keys = std::vector<uint32_t>(kNearestCacheSize, kEmpty);
+    std::vector<uint8_t> index = std::vector<uint8_t>(kNearestCacheSize, 0);
+};
+
+int COrvQColorQuantizer::Nearest(int r, int g, int b, NearestCache& cache) {
     const uint32_t color = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
     const size_t slot = Hash(color) >> 16;
-    if (cacheKeys_[slot] == color) return cacheIndex_[slot];
+    if (cache.keys[slot] == color) return cache.index[slot];
     int count = 0;
     const int shift = 8 - kCellBits;
     const uint8_t* cand = Candidates(
@@ -418,8 +466,8 @@ int COrvQColorQuantizer::Nearest(int r, int g, int b) {
         // Candidates are in index order, so ties go to the lower index.
         if (d < bestDist) bestDist = d, best = cand[k];
     }
-    cacheKeys_[slot] = color;
-    cacheIndex_[slot] = uint8_t(best);
+    cache.keys[slot] = color;
+    cache.index[slot] = uint8_t(best);
     return best;
 }
 
@@ -462,6 +510,7 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
     } catch (const std::bad_alloc&) {
         return 0;
     }
+    std::unique_ptr<NearestCache> cache;
     auto boundRow = [&](int y) { return bound.data() + size_t(y % 3) * stride + 2; };
     auto errRow = [&](int y) { return err.data() + (size_t(y % 3) * stride + 2) * 3; };
     auto bindRow = [&](int y) {
@@ -512,7 +561,8 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             }
             int idx;
             try {
-                idx = Nearest(c[0], c[1], c[2]);
+                if (!cache) cache = std::make_unique<NearestCache>();
+                idx = Nearest(c[0], c[1], c[2], *cache);
             } catch (const std::bad_alloc&) {
                 return 0;
             }

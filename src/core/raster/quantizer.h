@@ -52,6 +52,10 @@ public:
     // never carried into masked pixels either. Non-zero on success.
     int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, int method, int amount,
                      CProgressCallback* progress = nullptr);
+    // Makes DitherBitmap safe to call on several threads at once, until the next FillPalette:
+    // the nearest-colour table is completed now (on `threads` threads) instead of cell by cell
+    // as pictures ask for it. False for no memory.
+    bool PrepareConcurrentDither(int threads);
 
     int GetMaxColors() const { return maxColors_; }
     const std::vector<RGBQUAD>& GetPalette() const { return palette_; }
@@ -70,11 +74,14 @@ private:
     // The palette index of exactly this colour (0x00RRGGBB), or -1.
     int ExactIndex(uint32_t color) const;
     // The palette entry nearest to a colour (squared RGB distance, ties to the lower index).
-    int Nearest(int r, int g, int b);
+    struct NearestCache;
+    int Nearest(int r, int g, int b, NearestCache& cache);
     // The entries that can be nearest to some colour of a cell of the colour cube (5 bits per
     // channel), found the first time the cell is asked for, so that each look-up costs a
     // handful of distance tests.
     const uint8_t* Candidates(int cell, int& count);
+    // The candidates of one cell appended to pool.
+    void FindCandidates(int cell, std::vector<uint8_t>& pool) const;
     void ResetCells();
 
     int maxColors_;
@@ -91,8 +98,7 @@ private:
     std::vector<int> cellStart_;  // -1: not yet found
     std::vector<uint16_t> cellCount_;
     std::vector<uint8_t> cellPool_;
-    std::vector<uint32_t> cacheKeys_;  // colours looked up by Nearest, by hash
-    std::vector<uint8_t> cacheIndex_;
+    bool cellsComplete_ = false;
 };
 
 }  // namespace animotra

@@ -138,8 +138,9 @@ TEST_P(GifReplay, DisplayedFramesEqualTheQuantisedFrames) {
 }
 
 // The save composes each frame twice instead of holding all of them (or keeps them up to a
-// budget): whichever it does, it must give exactly what the four steps of the Optimize page
-// give, pieces, delays and disposal methods alike.
+// budget), and works on batches of frames over several threads: whichever it does, it must give
+// exactly what the four steps of the Optimize page give, pieces, delays and disposal methods
+// alike.
 TEST_P(GifReplay, TheSaveRoadGivesWhatTheFourStepsGive) {
     const GifFixture& fx = GetParam();
     CAnimation anim;
@@ -164,11 +165,13 @@ TEST_P(GifReplay, TheSaveRoadGivesWhatTheFourStepsGive) {
         steps.OptimizeDisposal(anim.m_bOldBrowser, nullptr);
     }
     const std::vector<int> stepMethods = methods();
-    for (uint64_t keep : {COptimizedFrameList::kKeptComposedBytes, uint64_t(0)}) {
-        SCOPED_TRACE(keep);
+    const std::pair<uint64_t, int> roads[] = {
+        {COptimizedFrameList::kKeptComposedBytes, 0}, {0, 1}, {0, 3}, {50000, 4}};
+    for (auto [keep, threads] : roads) {
+        SCOPED_TRACE(testing::Message() << "keep " << keep << " threads " << threads);
         clearMethods();
         COptimizedFrameList save;
-        ASSERT_TRUE(save.BuildForSave(anim, nullptr, keep));
+        ASSERT_TRUE(save.BuildForSave(anim, nullptr, keep, threads));
         EXPECT_EQ(methods(), stepMethods);
         EXPECT_EQ(save.paletteSize, steps.paletteSize);
         EXPECT_EQ(save.transparentIndex, steps.transparentIndex);
