@@ -111,6 +111,9 @@ int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAm
 
 namespace {
 
+// Memory for frames being composed at the same time on several threads.
+constexpr uint64_t kConcurrentFrameBytes = uint64_t(32) << 20;
+
 uint64_t PictureBytes(const COptimizedFrame& e) {
     return (e.image ? DibBlockSize(e.image.get()) : 0) + (e.mask ? DibBlockSize(e.mask.get()) : 0);
 }
@@ -139,10 +142,16 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
 
     // Frames are composed, and reduced, a batch at a time on several threads; counting,
     // merging and the disposal choice take them in order on this one.
-    // Small animations are done before threads would pay for their start.
-    const uint64_t pixels = uint64_t(n) * uint64_t(std::max(0, animation.m_nWidth)) *
-                            uint64_t(std::max(0, animation.m_nHeight));
-    if (threads <= 0) threads = pixels < (uint64_t(4) << 20) ? 1 : WorkerThreads();
+    // Small animations are done before threads would pay for their start; large frames take
+    // fewer threads, each holding about 7 bytes a pixel while it composes (the 32-bit
+    // composition and its 24-bit form), so that the peak stays near the document's own size.
+    const uint64_t framePixels =
+        uint64_t(std::max(0, animation.m_nWidth)) * uint64_t(std::max(0, animation.m_nHeight));
+    if (threads <= 0) {
+        threads = uint64_t(n) * framePixels < (uint64_t(1) << 20) ? 1 : WorkerThreads();
+        const uint64_t byMemory = kConcurrentFrameBytes / std::max<uint64_t>(1, framePixels * 7);
+        threads = int(std::clamp<uint64_t>(byMemory, 1, uint64_t(threads)));
+    }
     const int batch = std::max(2, threads);
     auto composeBatch = [&](int start, std::vector<COptimizedFrame>& out) {
         std::vector<char> composed(out.size(), 0);
@@ -165,9 +174,14 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
         for (size_t k = 0; k < frames.size(); ++k) {
             COptimizedFrame& e = frames[k];
             e.PickColors(quantizer, nullptr);
+            // Frames are kept while they fit; once one does not, none are, since the ones
+            // kept would only raise the peak that composing again avoids.
             if (keptBytes + PictureBytes(e) <= keepBytes) {
                 keptBytes += PictureBytes(e);
                 kept[size_t(start) + k] = std::move(e);
+            } else if (keepBytes) {
+                keepBytes = 0;
+                for (COptimizedFrame& earlier : kept) earlier.FreeBitmaps();
             }
         }
         if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);

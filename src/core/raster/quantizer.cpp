@@ -155,7 +155,7 @@ int COrvQColorQuantizer::PickColorBitmap(const Image* image, const Image* mask,
     }
     // Runs waiting to be counted are bounded by the histogram's own size, so that many frames
     // of few colours do not pile up. When there is no memory for it now, the runs wait.
-    if (pending_.size() > std::max<size_t>(histogram_.size(), size_t(1) << 20)) CountPending();
+    if (pending_.size() > std::max<size_t>(histogram_.size(), size_t(1) << 18)) CountPending();
     return 1;
 }
 
