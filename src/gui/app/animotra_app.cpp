@@ -15,6 +15,7 @@
 #include "actions/transform_actions.h"
 #include "base/message_text.h"
 #include "base/settings.h"
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
 #include "gui/app/document_shell.h"
@@ -100,6 +101,8 @@ void CAnimotraApp::AttachDocument() {
                 page->EnterEffectsTab();
             else
                 page->LeaveEffectsTab();
+            // The effects work on the selection they started with: it cannot change meanwhile.
+            m_frame->AnimationViewBar()->FramesListWnd()->setEnabled(!enter);
         }
         if (mode != kModePreview) return;
         if (enter)

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "gui/app/animation_view_bar.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "document/doc_open.h"
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"

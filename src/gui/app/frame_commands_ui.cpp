@@ -1,12 +1,12 @@
 #include "gui/app/frame_commands_ui.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "actions/frame_commands.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/platform/string_table.h"
 
 namespace animotra::gui {
@@ -32,16 +32,7 @@ const std::vector<FrameCommandText>& FrameCommandTexts() {
 }
 
 QIcon FrameCommandIcon(const char* name) {
-    const QString n = QString::fromLatin1(name);
-    QIcon icon = QIcon::fromTheme(n);
-    if (!icon.isNull()) return icon;
-    // Without a desktop theme the installed one is read from its folder.
-    for (const char* dir : {"actions/22", "actions/16", "mimetypes/22", "mimetypes/64"}) {
-        const QString path =
-            QStringLiteral("/usr/share/icons/breeze/%1/%2.svg").arg(QLatin1String(dir), n);
-        if (QFileInfo::exists(path)) return QIcon(path);
-    }
-    return {};
+    return ThemeIcon(name);
 }
 
 CReverseFramesDialog::CReverseFramesDialog(QWidget* parent) : QDialog(parent) {

@@ -7,9 +7,9 @@
 #include <QIcon>
 #include <functional>
 
+#include "document/animotra_doc.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/command_router.h"
-#include "document/animotra_doc.h"
 
 class QRadioButton;
 
@@ -37,8 +37,7 @@ struct FrameCommandText {
 };
 // Every frame command with its menu text (untranslated) and icon name, in menu order.
 const std::vector<FrameCommandText>& FrameCommandTexts();
-// An icon of the installed theme by its freedesktop name, found in the theme's folder when
-// the desktop names no theme.
+// An icon of the icon theme by its freedesktop name.
 QIcon FrameCommandIcon(const char* name);
 
 // Which frames Reverse Order turns round: the selected ones (0) or all (1).

@@ -9,28 +9,66 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "actions/page_commands.h"
+#include "gui/controls/integer_edit.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/command_router.h"
 
 namespace animotra::gui {
 
 namespace {
-
-// Every keystroke that gives a new number in range is a new value at once; a number out of
-// range cannot be typed.
-QSpinBox* NumberEdit(int minimum, int maximum, const QString& name) {
-    auto* edit = new QSpinBox;
-    edit->setRange(minimum, maximum);
-    edit->setKeyboardTracking(true);
-    edit->setObjectName(name);
-    return edit;
-}
+constexpr int IDC_DELAY = 1186;
+constexpr int IDC_REPEAT_COUNT = 1477;
 }  // namespace
+
+// Integer edit with arrows.
+
+CSpinIntegerEdit::CSpinIntegerEdit(int id, int minimum, int maximum, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_edit = new CIntegerEdit(this, id);
+    m_edit->SetRange(minimum, maximum);
+    layout->addWidget(m_edit);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    for (int delta : {1, -1}) {
+        auto* b = new QToolButton;
+        b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setFixedSize(16, 11);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, delta] { Step(delta); });
+        arrows->addWidget(b);
+    }
+    layout->addLayout(arrows);
+    connect(m_edit, &CIntegerEdit::valueChanged, this, &CSpinIntegerEdit::valueChanged);
+}
+
+void CSpinIntegerEdit::SetValue(int value) {
+    m_edit->SetValue(value);
+}
+
+int CSpinIntegerEdit::Value() const {
+    return m_edit->Value();
+}
+
+void CSpinIntegerEdit::Clear() {
+    const QSignalBlocker block(m_edit);
+    m_edit->clear();
+}
+
+void CSpinIntegerEdit::Step(int delta) {
+    const int value = std::clamp(Value() + delta, m_edit->Minimum(), m_edit->Maximum());
+    if (value == Value()) return;
+    SetValue(value);
+    emit valueChanged(value);
+}
 
 // Animation page.
 
@@ -60,7 +98,8 @@ CAnimationPropertiesPage::CAnimationPropertiesPage(QWidget* parent) : QWidget(pa
     m_loop->setObjectName(QStringLiteral("LoopForever"));
     m_repeat = new QRadioButton(tr("&Repeat"));
     m_repeat->setObjectName(QStringLiteral("Repeat"));
-    m_repeatCount = NumberEdit(1, 30000, QStringLiteral("RepeatCount"));
+    m_repeatCount = new CSpinIntegerEdit(IDC_REPEAT_COUNT, 1, 30000);
+    m_repeatCount->setObjectName(QStringLiteral("RepeatCount"));
     auto* repeatRow = new QHBoxLayout;
     repeatRow->addWidget(m_repeat);
     repeatRow->addWidget(m_repeatCount);
@@ -94,7 +133,7 @@ CAnimationPropertiesPage::CAnimationPropertiesPage(QWidget* parent) : QWidget(pa
     connect(m_repeat, &QRadioButton::clicked, this, [this] {
         if (m_pDocument && SetAnimationLoop(*m_pDocument, false)) EnableRepeat(true);
     });
-    connect(m_repeatCount, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(m_repeatCount, &CSpinIntegerEdit::valueChanged, this, [this](int value) {
         if (m_pDocument) SetAnimationRepeatCount(*m_pDocument, value);
     });
     connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
@@ -128,7 +167,7 @@ void CAnimationPropertiesPage::UpdateControls() {
     const QSignalBlocker b1(m_repeatCount), b2(m_comment), b3(m_loop), b4(m_repeat);
     m_width->setText(QString::number(doc->m_nWidth));
     m_height->setText(QString::number(doc->m_nHeight));
-    m_repeatCount->setValue(doc->m_nRepeatCount);
+    m_repeatCount->SetValue(doc->m_nRepeatCount);
     m_loop->setChecked(doc->m_bLoopForever);
     m_repeat->setChecked(!doc->m_bLoopForever);
     EnableRepeat(!doc->m_bLoopForever);
@@ -150,7 +189,8 @@ CFramePropertiesPage::CFramePropertiesPage(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(4, 4, 4, 4);
     m_group = new QGroupBox;
     auto* form = new QFormLayout(m_group);
-    m_delay = NumberEdit(0, 32767, QStringLiteral("Delay"));
+    m_delay = new CSpinIntegerEdit(IDC_DELAY, 0, 32767);
+    m_delay->setObjectName(QStringLiteral("Delay"));
     m_interlace = new QCheckBox(tr("&Interlaced"));
     m_interlace->setObjectName(QStringLiteral("Interlace"));
     form->addRow(tr("&Delay (1/100 sec):"), m_delay);
@@ -158,7 +198,7 @@ CFramePropertiesPage::CFramePropertiesPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_group);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    connect(m_delay, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(m_delay, &CSpinIntegerEdit::valueChanged, this, [this](int value) {
         if (m_pDocument) SetFrameDelay(*m_pDocument, m_frame.get(), uint16_t(value));
     });
     connect(m_interlace, &QCheckBox::clicked, this, [this] {
@@ -184,13 +224,13 @@ void CFramePropertiesPage::Load() {
     const QSignalBlocker b1(m_delay), b2(m_interlace);
     if (!editable) {
         m_group->setTitle(tr("The Properties of Frame"));
-        m_delay->clear();
+        m_delay->Clear();
         m_interlace->setChecked(false);
         return;
     }
     m_group->setTitle(tr("The Properties of Frame #%1").arg(m_pDocument->GetFrameIndex(frame) + 1));
     m_interlace->setChecked(frame->m_nIDFlags & 0x40);
-    m_delay->setValue(frame->m_nDelay);
+    m_delay->SetValue(frame->m_nDelay);
 }
 
 void CFramePropertiesPage::OnUpdate(CAttachDocPage*, int hint, CAnimFrame* frame) {

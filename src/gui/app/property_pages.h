@@ -13,12 +13,32 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
-class QSpinBox;
 class QToolButton;
 
 namespace animotra::gui {
 
 class CCommandRouter;
+class CIntegerEdit;
+
+// An integer edit with its up and down arrows: the arrows step the value within the edit's
+// range and report it as the edit reports a typed value.
+class CSpinIntegerEdit : public QWidget {
+    Q_OBJECT
+public:
+    CSpinIntegerEdit(int id, int minimum, int maximum, QWidget* parent = nullptr);
+    CIntegerEdit* Edit() const { return m_edit; }
+    // Shows the value; reports nothing.
+    void SetValue(int value);
+    int Value() const;
+    void Clear();
+
+signals:
+    void valueChanged(int value);
+
+private:
+    void Step(int delta);
+    CIntegerEdit* m_edit;
+};
 
 class CAnimationPropertiesPage : public QWidget, public CAttachDocPage {
     Q_OBJECT
@@ -32,7 +52,7 @@ public:
 
     QRadioButton* LoopForever() const { return m_loop; }
     QRadioButton* Repeat() const { return m_repeat; }
-    QSpinBox* RepeatCount() const { return m_repeatCount; }
+    CSpinIntegerEdit* RepeatCount() const { return m_repeatCount; }
     QPlainTextEdit* Comment() const { return m_comment; }
     QLabel* FrameCount() const { return m_frameCount; }
     QLabel* GifVersion() const { return m_gifVersion; }
@@ -46,7 +66,7 @@ private:
     QToolButton* m_resizeCanvas;
     QRadioButton* m_loop;
     QRadioButton* m_repeat;
-    QSpinBox* m_repeatCount;
+    CSpinIntegerEdit* m_repeatCount;
     QPlainTextEdit* m_comment;
     QLabel* m_frameCount;
     QLabel* m_gifVersion;
@@ -67,7 +87,7 @@ public:
     void OnUpdate(CAttachDocPage* sender, int hint, CAnimFrame* frame) override;
 
     QGroupBox* Group() const { return m_group; }
-    QSpinBox* Delay() const { return m_delay; }
+    CSpinIntegerEdit* Delay() const { return m_delay; }
     QCheckBox* Interlace() const { return m_interlace; }
 
 private:
@@ -75,7 +95,7 @@ private:
 
     RefPtr<CAnimFrame> m_frame;
     QGroupBox* m_group;
-    QSpinBox* m_delay;
+    CSpinIntegerEdit* m_delay;
     QCheckBox* m_interlace;
 };
 

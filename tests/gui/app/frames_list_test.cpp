@@ -14,15 +14,17 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "../../core/actions/frame_order.h"
 #include "../gui_test_app.h"
 #include "actions/frame_commands.h"
+#include "base/byte_stream.h"
+#include "base/settings.h"
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -32,11 +34,10 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/controls/integer_edit.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
-#include "base/byte_stream.h"
 #include "model/frame_object.h"
-#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(FramesList, ClickCtrlAndShiftSelectAndMakeTheLastFrameCurrent) {
     Click(3, Qt::ControlModifier);
     EXPECT_EQ(Selection(), (std::vector<int>{1, 3}));
     EXPECT_EQ(Current(), F[3]);
-    EXPECT_EQ(bar->FramePage()->Delay()->value(), 13);
+    EXPECT_EQ(bar->FramePage()->Delay()->Value(), 13);
     Click(5, Qt::ShiftModifier);
     EXPECT_EQ(Selection(), (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(Current(), F[5]);
@@ -293,8 +294,11 @@ TEST_F(FramesList, FramesMenuAndToolbarCarryEveryCommand) {
         EXPECT_TRUE(menu->actions().contains(a)) << c.menuText;
         EXPECT_TRUE(tools->actions().contains(a)) << c.menuText;
     }
-    // Off the Edit page the commands are off.
+    // Off the Edit page the commands are off; on the Effects page the list is too.
+    frame->View()->ActivatePage(1);
+    EXPECT_FALSE(bar->FramesListWnd()->isEnabled());
     frame->View()->ActivatePage(2);
+    EXPECT_TRUE(bar->FramesListWnd()->isEnabled());
     EXPECT_FALSE(frame->Router().QueryState(ID_FRAMES_ADD).enabled);
     frame->View()->ActivatePage(0);
     EXPECT_TRUE(frame->Router().QueryState(ID_FRAMES_ADD).enabled);
@@ -321,7 +325,7 @@ TEST_F(FramesList, ThumbnailsAreCachedAndRowsRepaintAlone) {
     Click(1);
     QApplication::processEvents();
     list->ResetPaintRecord();
-    QSpinBox* delay = bar->FramePage()->Delay();
+    CIntegerEdit* delay = bar->FramePage()->Delay()->Edit();
     delay->selectAll();
     QTest::keyClicks(delay, "7");
     EXPECT_EQ(F[1]->m_nDelay, 7);
@@ -330,7 +334,7 @@ TEST_F(FramesList, ThumbnailsAreCachedAndRowsRepaintAlone) {
     EXPECT_EQ(list->ThumbnailsRendered(), 0);
     frame->Router().Execute(ID_EDIT_UNDO);
     EXPECT_EQ(F[1]->m_nDelay, 11);
-    EXPECT_EQ(delay->value(), 11) << "undo reloads the Frame page";
+    EXPECT_EQ(delay->text(), "11") << "undo reloads the Frame page";
 
     list->ResetPaintRecord();
     doc->UpdateAllViews(nullptr, HINT_FRAME_OBJECTS_CHANGED, F[2]);
@@ -356,16 +360,22 @@ TEST_F(FramesList, AnimationPageEditsPushOneActionEach) {
     EXPECT_EQ(doc->m_undoManager.UndoCount(), 1u);
 
     // 0 and 30001 cannot be typed: the count keeps its last good value.
-    QSpinBox* count = page->RepeatCount();
+    CIntegerEdit* count = page->RepeatCount()->Edit();
+    const size_t typedFrom = doc->m_undoManager.UndoCount();
     count->selectAll();
     QTest::keyClicks(count, "0");
-    QTest::keyClick(count, Qt::Key_Enter);
     EXPECT_EQ(doc->m_nRepeatCount, 1);
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom);
     count->selectAll();
     QTest::keyClicks(count, "30001");
-    QTest::keyClick(count, Qt::Key_Enter);
     EXPECT_EQ(doc->m_nRepeatCount, 3000);
-    EXPECT_LE(count->value(), 30000);
+    EXPECT_EQ(count->text(), "3000");
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 4) << "3, 30, 300 and 3000";
+    // The arrows step the count and push one action each.
+    page->RepeatCount()->findChildren<QToolButton*>()[0]->click();
+    EXPECT_EQ(doc->m_nRepeatCount, 3001);
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 5);
 
     const size_t before = doc->m_undoManager.UndoCount();
     page->Comment()->setFocus();
