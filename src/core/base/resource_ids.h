@@ -9,6 +9,7 @@ namespace animotra {
 // Messages of the string table.
 constexpr int IDS_INITIALISING = 130;
 constexpr int IDS_ADD_SYMBOL = 132;
+constexpr int IDS_NO_FRAME_SELECTED = 133;
 constexpr int IDS_ICO_TOO_LARGE = 134;
 constexpr int IDS_CUR_TOO_LARGE = 135;
 constexpr int IDS_ANI_TOO_LARGE = 136;
@@ -75,6 +76,19 @@ constexpr int ID_SAVE_AS_ANI = 32796;
 constexpr int ID_SAVE_AS_CUR = 32797;
 constexpr int ID_SAVE_AS_ICO = 32798;
 constexpr int ID_SAVE_AS_SWF = 32866;
+constexpr int ID_EXPORT_HTML = 32871;
+// Export Frames as GIF, JPEG, PNG, PSD, BMP, PCX, TGA, TIFF, ICO, CUR, ANI.
+constexpr int ID_EXPORT_FRAMES_GIF = 32955;
+constexpr int ID_EXPORT_FRAMES_JPEG = 32957;
+constexpr int ID_EXPORT_FRAMES_PNG = 32959;
+constexpr int ID_EXPORT_FRAMES_PSD = 32961;
+constexpr int ID_EXPORT_FRAMES_BMP = 32963;
+constexpr int ID_EXPORT_FRAMES_PCX = 32965;
+constexpr int ID_EXPORT_FRAMES_TGA = 32968;
+constexpr int ID_EXPORT_FRAMES_TIFF = 32970;
+constexpr int ID_EXPORT_FRAMES_ICO = 32971;
+constexpr int ID_EXPORT_FRAMES_CUR = 32973;
+constexpr int ID_EXPORT_FRAMES_ANI = 32975;
 constexpr int ID_PREVIEW_GIF_BROWSER = 32861;
 constexpr int ID_PREVIEW_SWF_BROWSER = 32867;
 constexpr int ID_EXPORT_HTML = 32871;

@@ -55,7 +55,9 @@ bool DefaultSelectedOnly(const CAnimotraDoc& doc) {
 
 bool OnSaveAsGif(CAnimotraDoc& doc, const GifSaveChoice& choice) {
     doc.Settings().ConstructGlobalPalette = choice.globalPalette ? 1 : 0;
-    return doc.SaveWithProgress(choice.path, CSaveExtraData{});
+    CSaveExtraData extra;
+    extra.globalPalette = choice.globalPalette;
+    return doc.SaveWithProgress(choice.path, extra);
 }
 
 bool OnSaveAsPsd(CAnimotraDoc& doc, const std::filesystem::path& path) {

@@ -166,6 +166,7 @@ bool CAnimation::SaveToFile(const std::filesystem::path& path, const CSaveExtraD
     if (ext == "GIF") {
         pack.format = kFormatGIF;
         built = BuildGifExportData(*this, pack, gifData, progress);
+        gifData.globalPalette = extra.globalPalette ? 1 : 0;
         pack.gifExportData = &gifData;
     } else if (ext == "ICO" || ext == "CUR" || ext == "ANI") {
         pack.format = ext == "ICO" ? kFormatICO : ext == "CUR" ? kFormatCUR : kFormatANI;

@@ -38,6 +38,7 @@ struct CSaveExtraData {
     CHotSpotArray hotSpots;                // CUR: a hot spot per frame
     const CAnimFrame* frame = nullptr;     // PSD: the frame whose placements become the layers
     const AviSaveSettings* avi = nullptr;  // AVI: compression, fill colour and audio
+    bool globalPalette = true;             // GIF: one colour table for all frames, else one each
 };
 
 // The image library's progress shown in the status bar with a caption. The library may begin

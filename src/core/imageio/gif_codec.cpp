@@ -199,12 +199,14 @@ void AppendTable(std::vector<uint8_t>& out, const Image* img, int entries) {
 }
 
 // Header and logical screen descriptor, with a global table of 2^bits entries.
-void PutScreenDescriptor(std::vector<uint8_t>& out, int width, int height, int bits) {
+void PutScreenDescriptor(std::vector<uint8_t>& out, int width, int height, int bits,
+                         bool globalTable) {
     const char* sig = "GIF89a";
     out.insert(out.end(), sig, sig + 6);
     PutU16(out, unsigned(width));
     PutU16(out, unsigned(height));
-    out.push_back(uint8_t(kGifGlobalTableFlag | kGifColorResolutionMask | (bits - 1)));
+    out.push_back(uint8_t(globalTable ? kGifGlobalTableFlag | kGifColorResolutionMask | (bits - 1)
+                                      : kGifColorResolutionMask));
     out.push_back(0);  // background index
     out.push_back(0);  // aspect
 }
@@ -281,10 +283,13 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
 
     std::vector<uint8_t> out;
     out.reserve(1024);
-    PutScreenDescriptor(out, cw, ch, bits);
+    const bool withGlobal = ex.globalPalette != 0;
+    PutScreenDescriptor(out, cw, ch, bits, withGlobal);
     std::vector<uint8_t> global;
-    AppendTable(global, blocks.front()->GetImage(), entries);
-    out.insert(out.end(), global.begin(), global.end());
+    if (withGlobal) {
+        AppendTable(global, blocks.front()->GetImage(), entries);
+        out.insert(out.end(), global.begin(), global.end());
+    }
     if (ex.isAnimation) PutLoopExtension(out, ex.loopCount);
     if (!sink.Write(out.data(), out.size())) return ORV_ERR_WRITE;
 
@@ -301,7 +306,7 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
             PutGraphicControl(out, disposal, delay, tindex);
         local.clear();
         AppendTable(local, img, entries);
-        bool useLocal = local != global;
+        bool useLocal = !withGlobal || local != global;
         bool interlaced = (b.imageDescFlags & kGifInterlaceFlag) != 0;
         PutImageDescriptor(out, b, interlaced, useLocal, bits);
         if (useLocal) out.insert(out.end(), local.begin(), local.end());

@@ -62,6 +62,9 @@ struct COrvGifExportData {
     int isAnimation = 1;  // 0 for a still image: no loop block
     int loopCount = 0;    // 0 = forever
     int paletteSize = 256;
+    // 1: the palette is written once as the global colour table; 0: no global table, and every
+    // frame carries the palette as its own local table.
+    int globalPalette = 1;
 };
 
 // One frame of a multi-image file. Images are held in their native depth; the mask, when

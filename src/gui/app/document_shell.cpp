@@ -20,6 +20,7 @@
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/open_file_ui.h"
+#include "gui/io/save_as_commands.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "model/animation.h"
@@ -85,6 +86,8 @@ void CDocumentShell::BuildCommands() {
     OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
     BindFrameCommands(
         *this, {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame});
+    m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
+    m_saveAs->Register(*this);
 }
 
 void CDocumentShell::UpdateTitle() {

@@ -20,6 +20,7 @@ namespace animotra::gui {
 
 class CAnimotraApp;
 class CMainFrame;
+class CSaveAsCommands;
 
 class CDocumentShell : public IDocWindows, public CCommandTarget {
 public:
@@ -80,6 +81,7 @@ private:
     CStatusBarProgress m_progress;
     std::unique_ptr<CAnimotraDoc> m_doc;
     std::unique_ptr<COpenFileUi> m_openUi;
+    std::unique_ptr<CSaveAsCommands> m_saveAs;
     // What every opening road takes from outside: the application's settings and name
     // counters, this window's questions and messages.
     COpenFileEnv m_openEnv;

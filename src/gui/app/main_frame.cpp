@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include "gui/app/animation_view_bar.h"
@@ -21,6 +23,7 @@
 #include "gui/canvas/zoom.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
+#include "gui/io/save_as_commands.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
 
@@ -102,6 +105,7 @@ void CMainFrame::BuildMenus() {
     Add(file, ID_FILE_SAVE, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Add(file, ID_FILE_SAVE_AS, tr("Save &As..."));
     Add(file, ID_SAVE_AS_GIF, tr("Save as &GIF..."));
+    BuildExportMenus(file);
     file->addSeparator();
     Add(file, ID_PREVIEW_GIF_BROWSER, tr("Preview as GIF in &Browser"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
@@ -194,6 +198,28 @@ void CMainFrame::BuildMenus() {
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
 }
 
+void CMainFrame::BuildExportMenus(QMenu* file) {
+    // Every format the animation can be written in, and every picture format for its frames.
+    m_saveAsMenu =
+        file->addMenu(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save As &Type"));
+    m_saveAsMenu->setObjectName(QStringLiteral("SaveAsType"));
+    for (const ExportMenuItem& item : SaveAsMenuItems())
+        Add(m_saveAsMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
+    m_router->WatchMenu(m_saveAsMenu);
+    m_exportMenu =
+        file->addMenu(style()->standardIcon(QStyle::SP_FileDialogListView), tr("&Export Frames"));
+    m_exportMenu->setObjectName(QStringLiteral("ExportFrames"));
+    for (const ExportMenuItem& item : ExportFramesMenuItems())
+        Add(m_exportMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
+    m_router->WatchMenu(m_exportMenu);
+    Add(file, ID_EXPORT_HTML, tr("Export &HTML..."));
+    const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (QMenu* menu : {m_saveAsMenu, m_exportMenu})
+        for (QAction* a : menu->actions())
+            if (a->icon().isNull()) a->setIcon(menu == m_saveAsMenu ? saveIcon : fileIcon);
+}
+
 void CMainFrame::BuildToolBar() {
     m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
     m_toolBar->setIconSize(QSize(24, 24));
@@ -231,6 +257,18 @@ void CMainFrame::BuildToolBar() {
         QAction* a = ActionOrNew(b.id, tr(b.text));
         if (b.icon != none && a->icon().isNull()) a->setIcon(style()->standardIcon(b.icon));
         m_toolBar->addAction(a);
+        if (b.id == ID_SAVE_AS_GIF) {
+            // The other formats and the frame exports open from buttons beside it.
+            for (QMenu* menu : {m_saveAsMenu, m_exportMenu}) {
+                auto* button = new QToolButton(m_toolBar);
+                button->setObjectName(menu->objectName() + QStringLiteral("Button"));
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::InstantPopup);
+                button->setIcon(menu->icon());
+                button->setToolTip(MenuTextOf(menu->title()).remove('&'));
+                m_toolBar->addWidget(button);
+            }
+        }
     }
 }
 

@@ -67,6 +67,7 @@ protected:
 private:
     void BuildMenus();
     void BuildToolBar();
+    void BuildExportMenus(QMenu* file);
     void BuildDocks();
     void BuildFrameCommands();
     QAction* Add(QMenu* menu, int id, const QString& text, QKeySequence key = {},
@@ -89,6 +90,8 @@ private:
     CAnimationViewBar* m_animationViewBar = nullptr;
     QDockWidget* m_objectsPanel = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QMenu* m_saveAsMenu = nullptr;
+    QMenu* m_exportMenu = nullptr;
     CAnimotraView* m_view;
 };
 

@@ -61,6 +61,8 @@ constexpr Entry kStrings[] = {
     {IDS_ADD_TEXT, QT_TRANSLATE_NOOP("StringTable", "Add &Text")},
     {IDS_BUILDING_FRAMES, QT_TRANSLATE_NOOP("StringTable", "Building frames ")},
     {IDS_ADD_SYMBOL, QT_TRANSLATE_NOOP("StringTable", "Add &Symbol")},
+    {IDS_NO_FRAME_SELECTED,
+     QT_TRANSLATE_NOOP("StringTable", "No frame is selected. Select frames in the frames list first.")},
     {IDS_ASK_TO_SAVE, QT_TRANSLATE_NOOP("StringTable", "Save changes to %s?")},
     {IDS_ALL_FILES_FAILED,
      QT_TRANSLATE_NOOP("StringTable", "None of the dropped files could be opened.")},
