@@ -258,15 +258,15 @@ void CMainFrame::BuildToolBar() {
         if (b.icon != none && a->icon().isNull()) a->setIcon(style()->standardIcon(b.icon));
         m_toolBar->addAction(a);
         if (b.id == ID_SAVE_AS_GIF) {
-            // The other formats and the frame exports open from buttons beside it.
-            for (QMenu* menu : {m_saveAsMenu, m_exportMenu}) {
-                auto* button = new QToolButton(m_toolBar);
-                button->setObjectName(menu->objectName() + QStringLiteral("Button"));
-                button->setMenu(menu);
-                button->setPopupMode(QToolButton::InstantPopup);
-                button->setIcon(menu->icon());
-                button->setToolTip(MenuTextOf(menu->title()).remove('&'));
-                m_toolBar->addWidget(button);
+            // The button's arrow offers the other formats and the frame exports.
+            auto* more = new QMenu(m_toolBar);
+            more->addMenu(m_saveAsMenu);
+            more->addMenu(m_exportMenu);
+            auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(a));
+            if (button) {
+                button->setObjectName(QStringLiteral("SaveAsButton"));
+                button->setMenu(more);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
             }
         }
     }

@@ -354,10 +354,13 @@ TEST_F(SaveAsMenu, ItemsAreEnabledWithFramesAndTheVideoAndWebRoadsWaitForTheirWr
         EXPECT_FALSE(MenuItem(kSaveAs, item.id)->isEnabled()) << item.id;
     for (const ExportMenuItem& item : ExportFramesMenuItems())
         EXPECT_EQ(MenuItem(kExport, item.id)->isEnabled(), item.id == ID_EXPORT_FRAMES_PCX) << item.id;
-    // The toolbar opens the same menus.
-    auto* button = frame->MainToolBar()->findChild<QToolButton*>("ExportFramesButton");
+    // The Save as GIF button's arrow opens the same menus.
+    auto* button = frame->MainToolBar()->findChild<QToolButton*>("SaveAsButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->menu()->title().remove('&'), "Export Frames");
+    EXPECT_EQ(button->defaultAction()->data().toInt(), ID_SAVE_AS_GIF);
+    ASSERT_EQ(button->menu()->actions().size(), 2);
+    EXPECT_EQ(button->menu()->actions()[1]->menu()->title().remove('&').toStdString(),
+              "Export Frames");
 }
 
 TEST_F(SaveAsMenu, ACancelledDialogWritesNothing) {
@@ -367,7 +370,7 @@ TEST_F(SaveAsMenu, ACancelledDialogWritesNothing) {
         static_cast<QDialog&>(d).reject();
     });
     ASSERT_TRUE(Choose(kSaveAs, ID_SAVE_AS_GIF));
-    ASSERT_TRUE(Choose(kExport, 32955));
+    ASSERT_TRUE(Choose(kExport, ID_EXPORT_FRAMES_GIF));
     EXPECT_TRUE(QDir(dir.path()).entryList({"never*"}).isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
