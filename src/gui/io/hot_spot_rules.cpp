@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/canvas/zoom.h"
+
 namespace animotra::gui {
-namespace {
-
-int FloorDiv(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-}  // namespace
 
 int PickerZoomIn(int zoom) {
     if (zoom >= kPickerMaxZoom) return kPickerMaxZoom;
@@ -41,13 +35,8 @@ int ReadHotSpotDigits(std::u16string_view text, int limit) {
 }
 
 Point PickerPixelAt(Point point, int zoom, Size image) {
-    Point p = point;
-    if (zoom > 1) {
-        p = {FloorDiv(point.x, zoom), FloorDiv(point.y, zoom)};
-    } else if (zoom < 0) {
-        p = {point.x * -zoom, point.y * -zoom};
-    }
-    return ClampHotSpot(p, image);
+    // The canvas views map their points the same way.
+    return ClampHotSpot(ClientToImage(point, {0, 0}, zoom), image);
 }
 
 Size PickerDisplayedSize(Size image, int zoom) {
