@@ -76,7 +76,6 @@ constexpr int ID_SAVE_AS_ANI = 32796;
 constexpr int ID_SAVE_AS_CUR = 32797;
 constexpr int ID_SAVE_AS_ICO = 32798;
 constexpr int ID_SAVE_AS_SWF = 32866;
-constexpr int ID_EXPORT_HTML = 32871;
 // Export Frames as GIF, JPEG, PNG, PSD, BMP, PCX, TGA, TIFF, ICO, CUR, ANI.
 constexpr int ID_EXPORT_FRAMES_GIF = 32955;
 constexpr int ID_EXPORT_FRAMES_JPEG = 32957;
