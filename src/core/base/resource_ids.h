@@ -36,6 +36,14 @@ constexpr int IDS_CROPPING_TRANSPARENT = 61520;
 constexpr int IDS_COLLECTING_PALETTE = 61521;
 constexpr int IDS_COMPARING_FRAMES = 61522;
 constexpr int IDS_CONVERTING_TO_AVI = 61536;
+constexpr int IDS_LOCKED_CANNOT_MOVE = 61539;
+constexpr int IDS_ERASE_NO_OBJECT = 61542;
+constexpr int IDS_ERASE_NO_SELECTION = 61543;
+constexpr int IDS_PAINT_NO_OBJECT = 61548;
+constexpr int IDS_PAINT_NO_SELECTION = 61549;
+constexpr int IDS_FILL_NO_OBJECT = 61550;
+constexpr int IDS_FILL_TRANSPARENT_OFF = 61552;
+constexpr int IDS_FILL_OUTSIDE_SELECTION = 61553;
 constexpr int IDS_SELECT_ALL = 61564;
 constexpr int IDS_INVERT_SELECTION = 61566;
 constexpr int IDS_CLICK_OBJECT_FIRST = 61567;
@@ -143,6 +151,26 @@ constexpr int ID_VIEW_TOOLBAR = 59392;
 constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_SAMPLE_STROKE_COLOR = 32893;
 constexpr int ID_SAMPLE_FILL_COLOR = 1200;
+
+// Canvas tools, in the order of their modes; the paint toolbar's add-image button and its
+// blank placeholder.
+constexpr int ID_TOOL_SELECT = 32876;
+constexpr int ID_TOOL_RECT_MARQUEE = 32877;
+constexpr int ID_TOOL_ELLIPSE_MARQUEE = 32878;
+constexpr int ID_TOOL_LASSO = 32883;
+constexpr int ID_TOOL_MAGIC_WAND = 32879;
+constexpr int ID_TOOL_TRANSFORM = 32952;
+constexpr int ID_TOOL_TEXT = 32880;
+constexpr int ID_TOOL_SYMBOL = 32979;
+constexpr int ID_TOOL_PENCIL = 32881;
+constexpr int ID_TOOL_ERASER = 32884;
+constexpr int ID_TOOL_FLOOD_FILL = 32885;
+constexpr int ID_TOOL_COLOR_PICKER = 32886;
+constexpr int ID_TOOL_RECT = 32887;
+constexpr int ID_TOOL_ELLIPSE = 32888;
+constexpr int ID_TOOL_POLYGON = 32889;
+constexpr int ID_ADD_IMAGE_OBJECTS = 32989;
+constexpr int ID_PAINT_PLACEHOLDER = 32990;
 
 // Zoom of the page on show: 2x..8x, 1/2..1/8, actual size.
 constexpr int ID_ZOOM_IN_2X = 32908;

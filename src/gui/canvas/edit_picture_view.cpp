@@ -1,14 +1,21 @@
 #include "gui/canvas/edit_picture_view.h"
 
+#include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTimerEvent>
 
 #include "base/settings.h"
 #include "gui/canvas/zoom.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
+#include "gui/platform/string_table.h"
+#include "model/frame_object.h"
 #include "raster/compositing.h"
 #include "raster/selection.h"
 
@@ -34,6 +41,18 @@ void CEditPictureView::BuildCommands() {
                              [this](CCmdUI& ui) { ui.Enable(m_zoom != kMinZoom); });
     OnCommand(ID_CANVAS_ZOOM_ACTUAL, [this] { OnActualSize(); });
     CCommandTarget::OnUpdate(ID_CANVAS_ZOOM_ACTUAL, [this](CCmdUI& ui) { ui.Enable(m_zoom != 1); });
+    for (int mode = 0; mode < kToolCount; ++mode) {
+        OnCommand(kToolCommands[mode], [this, mode] { SetToolMode(mode); });
+        CCommandTarget::OnUpdate(kToolCommands[mode], [this, mode](CCmdUI& ui) {
+            // The text and symbol tools hand their point to the text bars; without them the
+            // tools could do nothing.
+            const bool needsBar = mode == kToolText || mode == kToolSymbol;
+            const auto& hook =
+                mode == kToolText ? m_hooks.prepareNewText : m_hooks.prepareNewSymbol;
+            ui.Enable(!needsBar || static_cast<bool>(hook));
+            ui.SetCheck(m_nToolMode == mode);
+        });
+    }
     OnCommand(ID_FRAME_PROPERTIES, [] {});
     CCommandTarget::OnUpdate(ID_FRAME_PROPERTIES,
                              [this](CCmdUI& ui) { ui.Enable(CurrentFrame() != nullptr); });
@@ -71,7 +90,99 @@ bool CEditPictureView::InCurrentFrame(const CObjectInstance* instance) const {
 void CEditPictureView::AttachTracker(CObjectInstance* instance) {
     if (!m_pDoc) return;
     m_pDoc->m_session.trackerTarget.reset(instance);
+    if (instance) m_tracker.SetFromInstance(*instance);
     viewport()->update();
+}
+
+void CEditPictureView::SetToolMode(int mode) {
+    if (mode < 0 || mode >= kToolCount) return;
+    if (mode != m_nToolMode) {
+        if (CCanvasTool* old = CurrentTool()) old->Deactivate(*this);
+        if (m_nToolMode == kToolTransform && TrackedInstance()) AttachTracker(nullptr);
+    }
+    m_nToolMode = mode;
+    if (onToolChanged) onToolChanged(mode);
+    viewport()->update();
+}
+
+void CEditPictureView::Invalidate() {
+    viewport()->update();
+}
+
+void CEditPictureView::AutoScroll(Point client) {
+    if (!CanvasSize()) return;
+    const Size canvas = *CanvasSize();
+    const Point scroll = ScrollPosition();
+    const Point first = ImageToClient({0, 0}, ImageOrigin(), m_zoom);
+    const Point last = ImageToClient({canvas.cx - 1, canvas.cy - 1}, ImageOrigin(), m_zoom);
+    const QSize area = viewport()->size();
+    int dx = 0, dy = 0;
+    if (client.x < 0 && first.x - scroll.x < 0) dx = client.x;
+    if (client.x >= area.width() && last.x - scroll.x >= area.width())
+        dx = client.x - area.width() + 1;
+    if (client.y < 0 && first.y - scroll.y < 0) dy = client.y;
+    if (client.y >= area.height() && last.y - scroll.y >= area.height())
+        dy = client.y - area.height() + 1;
+    if (dx) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+    if (dy) verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+    if (dx || dy) viewport()->update();
+}
+
+void CEditPictureView::ShowSelectionMenu(Point client) {
+    if (showSelectionMenu) showSelectionMenu(viewport()->mapToGlobal(QPoint(client.x, client.y)));
+}
+
+void CEditPictureView::ShowObjectMenu(Point client) {
+    if (showObjectMenu) showObjectMenu(viewport()->mapToGlobal(QPoint(client.x, client.y)));
+}
+
+void CEditPictureView::ShowMessage(int id, const std::string& argument) {
+    AppMessageBox(id, QString::fromStdString(argument), QMessageBox::Warning, QMessageBox::Ok,
+                  this);
+}
+
+bool CEditPictureView::AskYesNo(const QString& text) {
+    return AppMessageBox(text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, this) ==
+           QMessageBox::Yes;
+}
+
+uint32_t CEditPictureView::ColorAtPoint(Point pt) const {
+    CAnimFrame* frame = CurrentFrame();
+    if (!frame) return 0;
+    // The visible placements from the top down, each laid under what is gathered so far.
+    int a = 0, r = 0, g = 0, b = 0;
+    const auto under = [&](uint32_t px, int transparency) {
+        const int pa = std::max(int(px >> 24) - transparency, 0);
+        if (pa == 0) return;
+        const int ra = CombineAlpha(a, pa);
+        r = BlendChannelOver(pa, a, int((px >> 16) & 0xFF), r, ra);
+        g = BlendChannelOver(pa, a, int((px >> 8) & 0xFF), g, ra);
+        b = BlendChannelOver(pa, a, int(px & 0xFF), b, ra);
+        a = ra;
+    };
+    for (auto it = frame->m_instances.rbegin(); it != frame->m_instances.rend() && a < 255; ++it) {
+        const CObjectInstance* inst = *it;
+        const CFrameObject* o = inst->GetObject();
+        if (!inst->m_bVisible || !o) continue;
+        under(o->GetPixel(pt.x - inst->m_nLeft, pt.y - inst->m_nTop), inst->m_nTransparency);
+        if (o->HasShadow() && a < 255) {
+            const int t =
+                255 - (255 - o->m_nShadowTransparency) * (255 - inst->m_nTransparency) / 255;
+            under(o->GetShadowPixel(pt.x - inst->m_nLeft - o->m_nShadowX,
+                                    pt.y - inst->m_nTop - o->m_nShadowY),
+                  t);
+        }
+    }
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+void CEditPictureView::ObjectSelectionChanged(CObjectInstance* current) {
+    if (!m_pDoc) return;
+    if (IDocWindows* windows = m_pDoc->Windows()) {
+        windows->FillObjectsList(m_pDoc->Settings().ShowAllItems != 0);
+        windows->UpdatePanelTransparency();
+        windows->SetCurrentObject(current);
+    }
 }
 
 CObjectInstance* CEditPictureView::TrackedInstance() const {
@@ -96,7 +207,12 @@ CObjectInstance* CEditPictureView::StrokeTarget() const {
 void CEditPictureView::ResetEditState() {
     m_strokeTarget.reset();
     m_dragging = false;
-    if (m_pDoc) m_pDoc->m_session.trackerTarget.reset();
+    CCanvasTool::Drag().Reset();
+    m_bCaptured = false;
+    if (m_pDoc) {
+        m_pDoc->m_session.trackerTarget.reset();
+        if (auto& sel = m_pDoc->m_session.pixelSelection) sel->SetSelectionEmpty();
+    }
 }
 
 void CEditPictureView::OnUpdate(IDocObserver*, int hint, CAnimFrame* frame) {
@@ -123,6 +239,8 @@ void CEditPictureView::OnUpdate(IDocObserver*, int hint, CAnimFrame* frame) {
     } else if (hint == HINT_OBJECTS_CHANGED) {
         keepTracker();
     }
+    // A tracker that stays snaps to its placement's new box.
+    if (CObjectInstance* target = session.trackerTarget.get()) m_tracker.SetFromInstance(*target);
     if (IDocWindows* windows = m_pDoc->Windows()) {
         CObjectInstance* current = nullptr;
         if (CAnimFrame* shown = CurrentFrame(); shown && !m_pDoc->m_selectedObjects.IsEmpty())
@@ -211,10 +329,55 @@ void CEditPictureView::paintEvent(QPaintEvent* event) {
     SetAlphaInRect(img.get(), {0, 0, visible.Width(), visible.Height()}, 255);
     ComposeVisible(img.get(), phase);
     DrawDib(p, QPoint(visible.left, visible.top), img.get());
+    if (CObjectInstance* tracked = TrackedInstance(); tracked && tracked->m_bVisible)
+        m_tracker.Draw(p, QPoint(box.left, box.top), m_zoom);
+    if (CCanvasTool* tool = CurrentTool()) tool->DrawTracking(*this, p);
+}
+
+ToolMouse CEditPictureView::MouseOf(const QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    return {{pt.x(), pt.y()}, event->buttons(), event->modifiers()};
+}
+
+void CEditPictureView::UpdateToolCursor(Point client) {
+    CCanvasTool* tool = CurrentTool();
+    const int cursor = tool && m_pDoc ? tool->GetCursor(*this, client) : kCursorDefault;
+    if (cursor == kCursorDefault)
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(CursorForTool(cursor));
+}
+
+void CEditPictureView::mousePressEvent(QMouseEvent* event) {
+    CCanvasTool* tool = CurrentTool();
+    if (m_pDoc && tool && CurrentFrame()) {
+        const ToolMouse m = MouseOf(event);
+        if (event->button() == Qt::LeftButton)
+            tool->OnLButtonDown(*this, m);
+        else if (event->button() == Qt::RightButton)
+            tool->OnRButtonDown(*this, m);
+        UpdateToolCursor(m.client);
+    }
+    COriginalView::mousePressEvent(event);
+}
+
+void CEditPictureView::mouseReleaseEvent(QMouseEvent* event) {
+    CCanvasTool* tool = CurrentTool();
+    if (m_pDoc && tool && event->button() == Qt::LeftButton) {
+        const ToolMouse m = MouseOf(event);
+        tool->OnLButtonUp(*this, m);
+        UpdateToolCursor(m.client);
+    }
+    COriginalView::mouseReleaseEvent(event);
 }
 
 void CEditPictureView::mouseMoveEvent(QMouseEvent* event) {
     COriginalView::mouseMoveEvent(event);
+    if (CCanvasTool* tool = CurrentTool(); tool && m_pDoc && CurrentFrame()) {
+        const ToolMouse m = MouseOf(event);
+        tool->OnMouseMove(*this, m);
+        UpdateToolCursor(m.client);
+    }
     if (!m_status || !CanvasSize()) return;
     const Point pt = ClientToImage(event->position().toPoint());
     m_status(QString::asprintf(" x=%d y=%d", pt.x, pt.y));
@@ -224,6 +387,8 @@ void CEditPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
     COriginalView::mouseDoubleClickEvent(event);
     CAnimFrame* frame = CurrentFrame();
     if (!frame || event->button() != Qt::LeftButton) return;
+    if (CCanvasTool* tool = CurrentTool(); tool && tool->OnLButtonDblClk(*this, MouseOf(event)))
+        return;
     // The topmost visible placement with an opaque pixel under the pointer becomes the only
     // selected object.
     CObjectInstance* hit = frame->HitTest(ClientToImage(event->position().toPoint()));
@@ -236,6 +401,46 @@ void CEditPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
         windows->SetCurrentObject(hit);
     }
     viewport()->update();
+}
+
+QCursor CursorForTool(int cursor) {
+    switch (cursor) {
+        case kCursorSizeWE:
+            return Qt::SizeHorCursor;
+        case kCursorSizeNESW:
+            return Qt::SizeBDiagCursor;
+        case kCursorSizeNS:
+            return Qt::SizeVerCursor;
+        case kCursorSizeNWSE:
+            return Qt::SizeFDiagCursor;
+        default:
+            break;
+    }
+    // Our cursors: 32 x 32 drawings whose hot spot is named in the file as hotx and hoty.
+    static std::map<int, QCursor> cache;
+    if (auto it = cache.find(cursor); it != cache.end()) return it->second;
+    RegisterGuiResources();
+    const QString path = QStringLiteral(":/res/cursors/cursor-%1.svg").arg(cursor);
+    QFile file(path);
+    QCursor result(Qt::ArrowCursor);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray svg = file.readAll();
+        const auto attribute = [&svg](const char* name) {
+            const int at = svg.indexOf(name);
+            if (at < 0) return 0;
+            const int quote = svg.indexOf('"', at);
+            return svg.mid(quote + 1, svg.indexOf('"', quote + 1) - quote - 1).toInt();
+        };
+        QSvgRenderer renderer(svg);
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        result = QCursor(pixmap, attribute("data-hotx="), attribute("data-hoty="));
+    }
+    cache.emplace(cursor, result);
+    return result;
 }
 
 void CEditPictureView::OnMarkerTimer() {

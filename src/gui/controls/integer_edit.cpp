@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace animotra::gui {
 
@@ -141,6 +144,30 @@ CIntegerEdit::CIntegerEdit(QWidget* parent, int id) : CNumericEdit(parent, id, m
 void CIntegerEdit::SetValue(int value) {
     m_model.SetValue(value);
     Show();
+}
+
+void CIntegerEdit::StepBy(int delta) {
+    const long long next = static_cast<long long>(m_model.Value()) + delta;
+    const int clamped = int(std::clamp<long long>(next, Minimum(), Maximum()));
+    if (clamped == m_model.Value()) return;
+    m_model.SetState({std::to_string(clamped), 0, 0});
+    m_model.TextUpdated();
+    Show();
+}
+
+CSpinButtons::CSpinButtons(CIntegerEdit* buddy, QWidget* parent)
+    : QWidget(parent), m_pBuddy(buddy) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int delta : {1, -1}) {
+        auto* b = new QToolButton(this);
+        b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setAutoRepeat(true);
+        b->setFixedSize(16, 11);
+        connect(b, &QToolButton::clicked, this, [this, delta] { m_pBuddy->StepBy(delta); });
+        layout->addWidget(b);
+    }
 }
 
 void CIntegerEdit::focusOutEvent(QFocusEvent* event) {

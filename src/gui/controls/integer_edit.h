@@ -48,12 +48,25 @@ public:
     // Shows the value without a range check; emits nothing.
     void SetValue(int value);
     int Value() const { return m_model.Value(); }
+    // A spin step: the value moved by delta within the range, shown and reported as typed.
+    void StepBy(int delta);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     IntegerEditModel m_model;
+};
+
+// Up and down arrows beside an integer edit, stepping it by one.
+class CSpinButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit CSpinButtons(CIntegerEdit* buddy, QWidget* parent = nullptr);
+    CIntegerEdit* Buddy() const { return m_pBuddy; }
+
+private:
+    CIntegerEdit* m_pBuddy;
 };
 
 class CNumberEdit : public CNumericEdit {

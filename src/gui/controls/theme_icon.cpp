@@ -13,6 +13,10 @@ static void RegisterResources() {
 
 namespace animotra::gui {
 
+void RegisterGuiResources() {
+    RegisterResources();
+}
+
 QIcon ResourceIcon(const QString& path) {
     RegisterResources();
     return QFile::exists(path) ? QIcon(path) : QIcon();

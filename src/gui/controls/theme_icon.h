@@ -6,6 +6,8 @@
 
 namespace animotra::gui {
 
+// Makes the GUI library's resources (":/res/...") available; safe to call often.
+void RegisterGuiResources();
 // An icon of our resources (":/res/icons/..."); null when there is none.
 QIcon ResourceIcon(const QString& path);
 // Makes sure a theme with drawing-tool icons is searched when the desktop names none.
