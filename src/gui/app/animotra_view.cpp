@@ -4,7 +4,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/settings.h"
 #include "gui/app/preview_page.h"
+#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effects_page.h"
 
@@ -28,9 +30,10 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     m_tabs->setDocumentMode(true);
     layout->addWidget(m_tabs);
 
-    m_canvas = new CEditPictureView;
-    m_canvas->setObjectName(QStringLiteral("EditPictureView"));
-    m_tabs->addTab(m_canvas, tr("Edit"));
+    // The Edit page is a frame of its own: paint toolbar, option bar and canvas.
+    m_editFrame = new CEditPictureFrameWnd(AppSettings());
+    m_canvas = m_editFrame->Canvas();
+    m_tabs->addTab(m_editFrame, tr("Edit"));
     m_effects = new CEffectsFrameWnd;
     m_tabs->addTab(m_effects, tr("Effects"));
     m_tabs->addTab(NamedPage(tr("Optimize")), tr("Optimize"));

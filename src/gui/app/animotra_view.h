@@ -13,6 +13,7 @@ namespace animotra::gui {
 
 class COriginalView;
 class CEditPictureView;
+class CEditPictureFrameWnd;
 class CPreviewGIFView;
 class CEffectsFrameWnd;
 
@@ -24,6 +25,7 @@ public:
     int WorkspaceMode() const { return m_machine.Mode(); }
     QTabWidget* Tabs() const { return m_tabs; }
     CEditPictureView* EditPictureView() const { return m_canvas; }
+    CEditPictureFrameWnd* EditFrame() const { return m_editFrame; }
     CPreviewGIFView* PreviewPage() const { return m_preview; }
     CEffectsFrameWnd* EffectsPage() const { return m_effects; }
     // Shows the Effects page with the named effect chosen.
@@ -43,6 +45,7 @@ private:
     void OnChangeActiveTab(int index);
 
     QTabWidget* m_tabs;
+    CEditPictureFrameWnd* m_editFrame;
     CEditPictureView* m_canvas;
     CPreviewGIFView* m_preview;
     CEffectsFrameWnd* m_effects;

@@ -19,6 +19,7 @@
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/frame_commands_ui.h"
+#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/zoom.h"
 #include "gui/effects/effect_commands.h"
@@ -186,10 +187,8 @@ void CMainFrame::BuildMenus() {
     Add(help, ID_APP_ABOUT, tr("&About Orvanta Animotra..."));
     m_router->WatchMenu(help);
 
-    // The canvas's own zoom steps belong to the paint bar; until it exists they have no item.
-    ActionOrNew(ID_CANVAS_ZOOM_IN, tr("Zoom In"));
-    ActionOrNew(ID_CANVAS_ZOOM_OUT, tr("Zoom Out"));
-    ActionOrNew(ID_CANVAS_ZOOM_ACTUAL, tr("Actual Size"));
+    // The Edit page's paint toolbar (tools, zoom steps, colours) and align toolbar.
+    m_view->EditFrame()->BindCommands(*m_router);
     ActionOrNew(ID_FRAME_PROPERTIES, tr("Frame Properties"));
 
     // Accelerators without a menu item of their own.
