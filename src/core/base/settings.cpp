@@ -63,7 +63,7 @@ const SettingRow kTable[] = {
     ROW(PaintLineWidth, C::Range, 1, 50),
     ROW(PaintRoundCap, C::Any, 0, 0),
     ROW(PaintBeeline, C::Any, 0, 0),
-    ROW(LineOpacity, C::Any, 0, 0),
+    ROW(LineOpacity, C::Range, 0, 255),
     ROW(AllowPaintTransparence, C::Any, 0, 0),
     ROW(PaintShapeWidth, C::Range, 0, 100),
     ROW(FillInsideShape, C::Any, 0, 0),

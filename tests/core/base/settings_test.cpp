@@ -56,7 +56,7 @@ const Expected kExpected[] = {
     {"PaintLineWidth", 8, "1..50"},
     {"PaintRoundCap", 1, "any"},
     {"PaintBeeline", 0, "any"},
-    {"LineOpacity", 0, "any"},
+    {"LineOpacity", 0, "0..255"},
     {"AllowPaintTransparence", 1, "any"},
     {"PaintShapeWidth", 8, "0..100"},
     {"FillInsideShape", 1, "any"},
