@@ -21,6 +21,7 @@
 #include "gui/app/frame_commands_ui.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/canvas/paint_options.h"
 #include "gui/canvas/zoom.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
@@ -323,9 +324,22 @@ void CMainFrame::BuildFrameCommands() {
     OnUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(!m_toolBar->isHidden()); });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(!m_statusBar->isVisible()); });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(!m_statusBar->isHidden()); });
-    // The bars of the page frames come with those pages; until then they are not there, and
-    // their items show unchecked and do nothing.
-    for (int id : {ID_VIEW_PAINT_TOOLBAR, ID_VIEW_PAINT_OPTIONS, ID_VIEW_OBJECTS_TOOLBAR}) {
+    // The Edit page's own bars.
+    const auto toggle = [this](int id, QWidget* (*bar)(CEditPictureFrameWnd&)) {
+        OnCommand(id, [this, bar] {
+            QWidget* w = bar(*m_view->EditFrame());
+            w->setVisible(w->isHidden());
+        });
+        OnUpdate(id,
+                 [this, bar](CCmdUI& ui) { ui.SetCheck(!bar(*m_view->EditFrame())->isHidden()); });
+    };
+    toggle(ID_VIEW_PAINT_TOOLBAR,
+           [](CEditPictureFrameWnd& f) -> QWidget* { return f.PaintToolbar(); });
+    toggle(ID_VIEW_PAINT_OPTIONS,
+           [](CEditPictureFrameWnd& f) -> QWidget* { return f.OptionsBar(); });
+    // The bars of the other page frames come with those pages; until then they are not there,
+    // and their items show unchecked and do nothing.
+    for (int id : {ID_VIEW_OBJECTS_TOOLBAR}) {
         OnCommand(id, [] {});
         OnUpdate(id, [](CCmdUI& ui) { ui.SetCheck(false); });
     }

@@ -7,9 +7,12 @@
 #include <QToolBar>
 
 #include "../gui_test_app.h"
+#include "gui/app/animotra_view.h"
+#include "gui/app/main_frame.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
+#include "gui/platform/command_router.h"
 
 namespace animotra::gui {
 namespace {
@@ -178,6 +181,42 @@ TEST_F(EditPage, PickedColourAndTheColourButtons) {
     fill->menu()->actions().at(5)->trigger();
     EXPECT_EQ(settings.PaintBackgndColor, 0x0000FF);
     EXPECT_EQ(frame->GetFillColor(), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace animotra::gui
+
+namespace animotra::gui {
+namespace {
+
+// The main window routes the paint toolbar's commands to the canvas and shows or hides the
+// Edit page's bars from the View menu.
+TEST(EditPageInMainFrame, ToolCommandsAndBarToggles) {
+    test::App();
+    CMainFrame frame;
+    frame.show();
+    CEditPictureFrameWnd* edit = frame.View()->EditFrame();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(frame.View()->EditPictureView(), edit->Canvas());
+    CCommandRouter& router = frame.Router();
+    ASSERT_TRUE(router.Execute(ID_TOOL_PENCIL));
+    EXPECT_EQ(edit->Canvas()->ToolMode(), kToolPencil);
+    router.UpdateAll();
+    EXPECT_TRUE(edit->ActionFor(ID_TOOL_PENCIL)->isChecked());
+    EXPECT_FALSE(edit->ActionFor(ID_TOOL_SELECT)->isChecked());
+    // The text tools wait for the text bars.
+    EXPECT_FALSE(router.QueryState(ID_TOOL_TEXT).enabled);
+    edit->ActionFor(ID_TOOL_ELLIPSE)->trigger();
+    EXPECT_EQ(edit->Canvas()->ToolMode(), kToolEllipse);
+
+    EXPECT_TRUE(router.QueryState(ID_VIEW_PAINT_TOOLBAR).checked);
+    ASSERT_TRUE(router.Execute(ID_VIEW_PAINT_TOOLBAR));
+    EXPECT_TRUE(edit->PaintToolbar()->isHidden());
+    EXPECT_FALSE(router.QueryState(ID_VIEW_PAINT_TOOLBAR).checked);
+    ASSERT_TRUE(router.Execute(ID_VIEW_PAINT_OPTIONS));
+    EXPECT_TRUE(edit->OptionsBar()->isHidden());
+    ASSERT_TRUE(router.Execute(ID_VIEW_PAINT_OPTIONS));
+    EXPECT_FALSE(edit->OptionsBar()->isHidden());
 }
 
 }  // namespace
