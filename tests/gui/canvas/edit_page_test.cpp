@@ -221,3 +221,32 @@ TEST(EditPageInMainFrame, ToolCommandsAndBarToggles) {
 
 }  // namespace
 }  // namespace animotra::gui
+
+namespace animotra::gui {
+namespace {
+
+TEST(ToolCursors, OurDrawingsWithTheirHotSpotsAndSystemResizeArrows) {
+    test::App();
+    const struct {
+        int cursor;
+        QPoint hot;
+    } drawn[] = {{kCursorPencil, {2, 29}},     {kCursorEraser, {5, 26}},
+                 {kCursorRectMarquee, {7, 7}}, {kCursorMoveSelection, {15, 15}},
+                 {kCursorMoveObjects, {2, 2}}, {kCursorRotate, {15, 15}},
+                 {kCursorFill, {4, 26}},       {kCursorPicker, {3, 28}},
+                 {kCursorShape, {15, 15}},     {kCursorLasso, {7, 7}},
+                 {kCursorWand, {7, 7}},        {kCursorEllipseMarquee, {7, 7}}};
+    for (const auto& d : drawn) {
+        const QCursor c = CursorForTool(d.cursor);
+        EXPECT_EQ(c.shape(), Qt::BitmapCursor) << d.cursor;
+        EXPECT_EQ(c.hotSpot(), d.hot) << d.cursor;
+        EXPECT_EQ(c.pixmap().size(), QSize(32, 32)) << d.cursor;
+    }
+    EXPECT_EQ(CursorForTool(kCursorSizeWE).shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(CursorForTool(kCursorSizeNESW).shape(), Qt::SizeBDiagCursor);
+    EXPECT_EQ(CursorForTool(kCursorSizeNS).shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(CursorForTool(kCursorSizeNWSE).shape(), Qt::SizeFDiagCursor);
+}
+
+}  // namespace
+}  // namespace animotra::gui
