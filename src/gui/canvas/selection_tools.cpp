@@ -234,7 +234,7 @@ bool CMagicWandTool::OnLButtonDown(ICanvasHost& c, const ToolMouse& m) {
             std::make_unique<CSelectionAction>(doc, c.Selection().get(), 3));
         c.Selection()->SetSelectionEmpty();
     }
-    c.RefreshSelectionEdge();
+    // The combination has recomputed the outline already.
     c.Invalidate();
     return true;
 }
