@@ -171,6 +171,12 @@ TEST_F(PaintTools, FloodFillOpaqueRegionAndTheSelection) {
     ExpectUndoRedo(before, "Undo flood");
     doc->OnEditUndo();
 
+    // The right button fills with the stroke colour.
+    Press({20, 20}, {}, Qt::RightButton);
+    EXPECT_EQ(Obj(0)->GetPixel(0, 0), kBlue);
+    doc->OnEditUndo();
+    EXPECT_EQ(Obj(0)->GetPixel(0, 0), kRed);
+
     // The selection is placed on the object where it lies on the canvas.
     Select({20, 20, 30, 30});
     Click({25, 25});

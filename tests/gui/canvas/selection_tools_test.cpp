@@ -188,6 +188,12 @@ TEST_F(Tools, ToolCommandsAreCheckedAndTextToolsWaitForTheTextBars) {
     Click({130, 40});  // outside the canvas
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], (Point{30, 40}));
+    std::vector<Point> symbols;
+    view->ToolHooks().prepareNewSymbol = [&](Point p) { symbols.push_back(p); };
+    view->SetToolMode(kToolSymbol);
+    Click({5, 85});
+    EXPECT_EQ(symbols, (std::vector<Point>{{5, 85}}));
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 }  // namespace
