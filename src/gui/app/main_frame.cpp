@@ -179,6 +179,9 @@ void CMainFrame::BuildMenus() {
     QMenu* effects = bar->addMenu(tr("Effe&cts"));
     for (int k = 0; k < kTransitionEffectCount; ++k)
         Add(effects, kTransitionEffectCommands[size_t(k)], EffectName(k))->setIcon(EffectIcon(k));
+    effects->addSeparator();
+    Add(effects, ID_EFFECT_RIPPLE, tr("&Ripple..."))->setIcon(EffectIcon(kRippleIcon));
+    Add(effects, ID_EFFECT_DIAMOND, tr("&Diamond..."))->setIcon(EffectIcon(kDiamondIcon));
     m_router->WatchMenu(effects);
 
     QMenu* help = bar->addMenu(tr("&Help"));

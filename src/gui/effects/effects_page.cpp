@@ -18,6 +18,7 @@
 #include "actions/effect_frames.h"
 #include "base/settings.h"
 #include "document/animotra_doc.h"
+#include "effects/ripple_effect.h"
 #include "gui/canvas/zoom.h"
 #include "gui/effects/effect_option_pages.h"
 #include "gui/platform/image_qt.h"
@@ -424,7 +425,7 @@ void CEffectsFrameWnd::LeaveEffectsTab() {
 QIcon EffectIcon(int index) {
     static CTransitionEffectSet effects;
     CTransitionEffect* e = effects.At(index);
-    if (!e) return {};
+    if (!e && index != kRippleIcon && index != kDiamondIcon) return {};
     constexpr int kSide = 20;
     RefPtr<CFrameObject> object(new CFrameObject);
     ImagePtr sample = CreateTransparentDIB(kSide, kSide);
@@ -434,6 +435,19 @@ QIcon EffectIcon(int index) {
             p[0] = uint8_t(230 - 8 * y), p[1] = uint8_t(60 + 6 * x), p[2] = uint8_t(40 + 9 * y),
             p[3] = 255;
         }
+    if (!e) {
+        ImagePtr pic;
+        if (index == kRippleIcon) {
+            CRippleEffect ripple;
+            ripple.InitializeParams(sample.get());
+            ripple.StartToRipple();
+            pic = ripple.NextToRipple();
+        } else {
+            ImagePtr white = CreateSolidDIB(kSide, kSide, RGB(255, 255, 255), 255);
+            pic = DiamondEffectDIB(sample.get(), white.get(), 0, false, 50);
+        }
+        return pic ? QIcon(QPixmap::fromImage(DibToQImage(pic.get()))) : QIcon();
+    }
     object->SetImage(std::move(sample));
     CObjectInstance base;
     base.SetObject(object.get());

@@ -155,7 +155,10 @@ private:
     CEffectsOptionsDlgBar* m_bar;
 };
 
-// The menu picture of effect k: its piece half way in on a small sample.
+// The menu picture of effect k: its piece half way in on a small sample; after the 21 effects
+// the pictures of the ripple and the diamond commands.
+constexpr int kRippleIcon = kTransitionEffectCount;
+constexpr int kDiamondIcon = kTransitionEffectCount + 1;
 QIcon EffectIcon(int index);
 
 }  // namespace animotra::gui

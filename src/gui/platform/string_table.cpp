@@ -38,6 +38,8 @@ constexpr Entry kStrings[] = {
     {IDS_EFFECT_BUILDING_FRAMES, QT_TRANSLATE_NOOP("StringTable", "Building frames...")},
     {IDS_EFFECT_NO_VISIBLE_OBJECT,
      QT_TRANSLATE_NOOP("StringTable", "The frame holds no visible object.")},
+    {IDS_CREATING_FRAMES, QT_TRANSLATE_NOOP("StringTable", "Creating frames...")},
+    {IDS_CREATING_FRAMES_FAILED, QT_TRANSLATE_NOOP("StringTable", "Creating the frames failed.")},
     {IDS_WRITING_FILE, QT_TRANSLATE_NOOP("StringTable", "Writing ")},
     {IDS_SAVE_FAILED, QT_TRANSLATE_NOOP("StringTable", "Saving to the file %s failed.")},
     {IDS_ERROR, QT_TRANSLATE_NOOP("StringTable", "Error")},

@@ -1,6 +1,7 @@
 // Writes a contact sheet of every transition effect for a person to look over: one row per
 // effect in list order, the entry pieces at p = 0.2, 0.4, 0.6 and 0.8 left to right, each on a
-// checkerboard so transparency shows. The checks only make sure every tile drew something and
+// checkerboard so transparency shows; then a row of the first four ripple pictures and a row of
+// the diamond blend at the same steps. The checks only make sure every tile drew something and
 // the picture was written.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "../text/png_out.h"
 #include "effect_fixtures.h"
+#include "effects/ripple_effect.h"
 #include "effects/transitions.h"
 #include "raster/compositing.h"
 
@@ -31,7 +33,8 @@ std::filesystem::path SheetDir() {
 TEST(EffectsContactSheet, EveryEffectAtFourStepsOfItsEntry) {
     CTransitionEffectSet effects;
     RefPtr<CObjectInstance> base = test::PhotoInstance(kPicW, kPicH);
-    ImagePtr sheet = CreateSolidDIB(4 * kTileW, kTransitionEffectCount * kTileH, 0, 255);
+    constexpr int kRows = kTransitionEffectCount + 2;
+    ImagePtr sheet = CreateSolidDIB(4 * kTileW, kRows * kTileH, 0, 255);
     DrawCheckerboard(sheet.get(), 235, 235, 235, 205, 205, 205, 0, 0);
     for (int k = 0; k < kTransitionEffectCount; ++k) {
         CTransitionEffect* e = effects.At(k);
@@ -49,6 +52,20 @@ TEST(EffectsContactSheet, EveryEffectAtFourStepsOfItsEntry) {
                 for (int x = 0; x < DibWidth(img); ++x) drawn += DibPixel32(img, x, y)[3] > 0;
             EXPECT_GT(drawn, 0);
         }
+    }
+    CRippleEffect ripple;
+    ASSERT_TRUE(ripple.InitializeParams(base->GetObject()->GetImage()));
+    ripple.StartToRipple();
+    ImagePtr plain = CreateSolidDIB(kPicW, kPicH, RGB(250, 250, 250), 255);
+    for (int i = 0; i < 4; ++i) {
+        ImagePtr rippled = ripple.NextToRipple();
+        ImagePtr diamond =
+            DiamondEffectDIB(base->GetObject()->GetImage(), plain.get(), 0, false, 20 * (i + 1));
+        ASSERT_TRUE(rippled && diamond);
+        CompositeDIBOver(sheet.get(), {0, 0}, rippled.get(),
+                         {i * kTileW + kPad, kTransitionEffectCount * kTileH + kPad}, 0);
+        CompositeDIBOver(sheet.get(), {0, 0}, diamond.get(),
+                         {i * kTileW + kPad, (kTransitionEffectCount + 1) * kTileH + kPad}, 0);
     }
     const auto path = SheetDir() / "transitions.png";
     ASSERT_TRUE(testing::WritePng(sheet.get(), path));

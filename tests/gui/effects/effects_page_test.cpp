@@ -26,7 +26,9 @@
 #include "gui/app/document_shell.h"
 #include "gui/app/main_frame.h"
 #include "gui/effects/effect_option_pages.h"
+#include "gui/effects/ripple_dialog.h"
 #include "gui/platform/string_table.h"
+#include "raster/compositing.h"
 
 namespace animotra::gui {
 namespace {
@@ -263,6 +265,89 @@ TEST_F(EffectsPage, AFrameThatShowsNothingSaysSoOnceAndDisablesTheBarUntilLeft) 
     EXPECT_EQ(view->Effect(), nullptr);
     frame_->View()->ActivatePage(0);
     EXPECT_TRUE(bar->findChild<QPushButton*>(BarControlName(IDC_EFFECT_ADD))->isEnabled());
+
+    // A frame with no object at all says only that.
+    messages.clear();
+    Doc().GetFrame(0)->m_instances.ReleaseAll();
+    frame_->View()->ActivatePage(1);
+    EXPECT_EQ(messages, QStringList{LoadStringText(IDS_EFFECT_NO_OBJECT)});
+    frame_->View()->ActivatePage(0);
+}
+
+TEST_F(EffectsPage, AnObjectsExitShowsTheObjectItselfWhereThereIsNoPiece) {
+    AppSettings().GeneratedFramesCount = 4;
+    Command(ID_EFFECT_IRIS_WIPE);
+    bar->findChild<QRadioButton*>(BarControlName(IDC_EFFECT_OBJECT))->click();
+    bar->findChild<QRadioButton*>(BarControlName(IDC_EFFECT_EXIT))->click();
+    view->StopTimer();
+    for (int k = 1; k <= 4; ++k) view->OnTimerAt(1'000'000 * k);
+    ASSERT_EQ(view->Step(), 4);
+    ASSERT_EQ(view->Preview(), nullptr);
+    // The preview then is the frame as it stands, over the checkerboard.
+    ImagePtr shown = view->ComposePreview();
+    ImagePtr expected = CreateSolidDIB(120, 90, RGB(255, 255, 255), 255);
+    DrawCheckerboard(expected.get(), 255, 255, 255, 212, 212, 212, 0, 0);
+    Doc().GetFrame(0)->Draw(expected.get(), {0, 0}, 1);
+    EXPECT_EQ(0, std::memcmp(DibGetBits(shown.get()), DibGetBits(expected.get()),
+                             DibStride(expected.get()) * 90));
+}
+
+TEST_F(EffectsPage, RippleShowsItsDialogAndAddsOneFrameAPictureAfterTheCurrentFrame) {
+    AppSettings().GenerateFramesCount = 2;  // below what the dialog offers
+    AppSettings().DefaultDelay = 20;
+    Doc().m_session.selectedFrames.AddTail(Doc().GetFrame(0));
+    bool asked = false;
+    SetRippleDialogRunner([&](CRippleEffectDialog& dialog) {
+        asked = true;
+        EXPECT_FALSE(dialog.IsDiamond());
+        EXPECT_EQ(dialog.Values().frames, 4);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("Ripple_1185"))->value(), 4);
+        // The preview runs through the ripple and starts again from the new fill picture when
+        // the target colour changes.
+        dialog.OnTimerAt(1'000'000);
+        EXPECT_EQ(dialog.Step(), 1);
+        dialog.SetTargetFill(RGB(0, 0, 0));
+        EXPECT_EQ(dialog.Step(), 0);
+        const Image* fill = dialog.FillImage();
+        EXPECT_EQ(DibPixel32(fill, 119, 89)[0], 0);  // the corner shows the black fill
+        EXPECT_EQ(0, std::memcmp(DibGetBits(dialog.PreviewImage()), DibGetBits(fill),
+                                 DibStride(fill) * DibHeight(fill)));
+        for (int z : {0, 0, 0, 0}) dialog.ZoomBy(z);
+        EXPECT_EQ(dialog.Zoom(), 16);
+        return true;
+    });
+    Command(ID_EFFECT_RIPPLE);
+    SetRippleDialogRunner(nullptr);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(Doc().GetFrameCount(), 5);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(Doc().GetFrame(k)->CountVisibleInstances(), 1);
+        EXPECT_EQ(Doc().GetFrame(k)->m_nDelay, 20);
+    }
+    EXPECT_EQ(AppSettings().DestinationFillColor, 0);
+    EXPECT_EQ(AppSettings().GenerateFramesCount, 4);
+}
+
+TEST_F(EffectsPage, DiamondOfTheOnlyFrameAppearsOverAColourAndCancelChangesNothing) {
+    Doc().m_session.selectedFrames.AddTail(Doc().GetFrame(0));
+    SetRippleDialogRunner([](CRippleEffectDialog& dialog) {
+        EXPECT_TRUE(dialog.IsDiamond());
+        // The frame after the only frame is itself: the check starts on.
+        EXPECT_TRUE(dialog.Values().useColor);
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("Ripple_1203"))->isChecked());
+        return false;
+    });
+    Command(ID_EFFECT_DIAMOND);
+    EXPECT_EQ(Doc().GetFrameCount(), 1);
+    SetRippleDialogRunner([](CRippleEffectDialog&) { return true; });
+    Command(ID_EFFECT_DIAMOND);
+    SetRippleDialogRunner(nullptr);
+    EXPECT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+    // Without a selected frame there is nothing to start from.
+    Doc().m_session.selectedFrames.ReleaseAll();
+    frame_->Router().UpdateAll();
+    EXPECT_FALSE(frame_->Router().ActionFor(ID_EFFECT_RIPPLE)->isEnabled());
 }
 
 }  // namespace
