@@ -102,6 +102,23 @@ TEST_F(EffectFramesTest, AnExitOfTheWholeFrameFollowsTheKeyFrameAndEndsEmpty) {
     EXPECT_EQ(framesView.updates.back(), std::make_pair(HINT_FRAMES_CHANGED, 3));
 }
 
+TEST_F(EffectFramesTest, EveryModeAndEventUndoesToTheExactBytes) {
+    const struct {
+        bool object, entry;
+        int shownFrom;  // the frame that shows piece 0
+    } cases[] = {{true, true, 0}, {true, false, 1}, {false, true, 0}, {false, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object ? "object " : "frame ") + (c.entry ? "entry" : "exit"));
+        Choose("Fade", c.object, c.entry, 3);
+        test::ExpectExactCycle(*this, [&] { ASSERT_TRUE(AddEffectToAnimation(*doc, source)); });
+        ASSERT_EQ(doc->GetFrameCount(), 6);
+        ASSERT_FALSE(doc->m_selectedObjects.IsEmpty());
+        EXPECT_EQ(ShownIn(doc->m_selectedObjects.GetHead()), std::vector<int>{c.shownFrom});
+        doc->OnEditUndo();
+        ASSERT_EQ(doc->GetFrameCount(), 3);
+    }
+}
+
 TEST_F(EffectFramesTest, OneFrameRunsAndEmptyPiecesStillMakeTheirFrames) {
     // One exit frame: a new empty frame after the key frame, which takes the hold time.
     Choose("Mosaic", true, false, 1);

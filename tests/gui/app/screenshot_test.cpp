@@ -23,6 +23,7 @@
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effects_page.h"
+#include "gui/effects/ripple_dialog.h"
 #include "gui/platform/command_router.h"
 #include "model/frame_object.h"
 
@@ -131,6 +132,22 @@ TEST(Screenshot, EffectsPageWithGate3DMidway) {
     page->View()->SetPreview(page->Bar()->GetPiece(5, 10));
     Wait(600);
     SaveShot(frame, out, QStringLiteral("effects_page_gate3d.png"));
+}
+
+// The Ripple dialog with its preview a few waves into the run.
+TEST(Screenshot, RippleDialogMidRun) {
+    const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+    test::App();
+    RefPtr<CAnimFrame> frame(new CAnimFrame(30));
+    RefPtr<CObjectInstance> inst = animotra::test::PhotoInstance(200, 130, 20, 15);
+    frame->m_instances.AddTail(inst.get());
+    CRippleEffectDialog dialog(*frame, 0, nullptr, 0, {240, 160}, RippleDialogValues{});
+    dialog.resize(420, 520);
+    dialog.show();
+    for (int k = 1; k <= 3; ++k) dialog.OnTimerAt(1'000'000 * k);
+    Wait(300);
+    SaveShot(&dialog, out, QStringLiteral("ripple_dialog.png"));
 }
 
 }  // namespace

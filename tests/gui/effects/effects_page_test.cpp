@@ -21,9 +21,11 @@
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "effects/transitions.h"
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/document_shell.h"
+#include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
 #include "gui/effects/effect_option_pages.h"
 #include "gui/effects/ripple_dialog.h"
@@ -238,6 +240,9 @@ TEST_F(EffectsPage, ThePreviewClockShowsEveryPieceForItsDelayAndTheKeyFrameForTh
 
 TEST_F(EffectsPage, AddToAnimationInsertsTheFramesAndGoesBackToEditing) {
     Command(ID_EFFECT_IRIS_WIPE);
+    CFramesListView* list = frame_->AnimationViewBar()->FramesList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isEnabled());  // the frame shown stays put while the page shows
     bar->findChild<QSpinBox*>(BarControlName(IDC_EFFECT_FRAMES))->setValue(3);
     EXPECT_EQ(AppSettings().GeneratedFramesCount, 3);
     bar->findChild<QRadioButton*>(BarControlName(IDC_EFFECT_OBJECT))->click();
@@ -247,6 +252,7 @@ TEST_F(EffectsPage, AddToAnimationInsertsTheFramesAndGoesBackToEditing) {
     EXPECT_EQ(Doc().GetFrameCount(), 4);
     EXPECT_EQ(Doc().m_objects.GetCount(), objects + 3);
     EXPECT_EQ(frame_->View()->WorkspaceMode(), 0);
+    EXPECT_TRUE(list->isEnabled());
     EXPECT_FALSE(view->TimerRunning());
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(CheckCentralRule(Doc()), "");
