@@ -1,6 +1,7 @@
 #include "gui/app/document_shell.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -86,8 +87,14 @@ void CDocumentShell::BuildCommands() {
     OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditUndo(), ui); });
     OnCommand(ID_EDIT_REDO, [this] { m_doc->OnEditRedo(); });
     OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
+    promptImageFiles = [this] {
+        return QFileDialog::getOpenFileNames(&m_frame, QObject::tr("Add Image Frames(s)"),
+                                             QString(), OpenImageFilter());
+    };
     BindFrameCommands(
-        *this, {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame});
+        *this,
+        {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
+         [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; }});
     m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
     m_saveAs->Register(*this);
 }

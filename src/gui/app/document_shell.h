@@ -47,6 +47,8 @@ public:
 
     // The save prompt; by default the document manager's file dialog.
     std::function<std::optional<QString>(const QString& proposed, bool replace)> promptSaveName;
+    // The image files to add as frames; by default the multi-selection open dialog.
+    std::function<QStringList()> promptImageFiles;
 
     // IDocWindows
     bool HasView(DocView view) const override;

@@ -112,9 +112,18 @@ void BindFrameCommands(CCommandTarget& target, FrameCommandHooks hooks) {
         bind(
             id, [move](CAnimotraDoc& doc) { MoveSelectedFrames(doc, move); },
             [move](const CAnimotraDoc& doc) { return CanMoveSelectedFrames(doc, move); });
-    // Adding files as frames belongs to the document's file roads, which do not add frames yet.
-    for (int id : {ID_FRAMES_ADD_FROM_FILES, ID_FRAMES_ADD_FROM_AVI})
-        target.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
+    target.OnCommand(ID_FRAMES_ADD_FROM_FILES, [h] {
+        const auto road = h->imageFilesRoad ? h->imageFilesRoad() : nullptr;
+        if (!road || !h->askImageFiles) return;
+        const QStringList files = h->askImageFiles();
+        if (!files.isEmpty()) road(files);
+    });
+    target.OnUpdate(ID_FRAMES_ADD_FROM_FILES, [h](CCmdUI& ui) {
+        ui.Enable(h->document() && h->editMode() && h->imageFilesRoad &&
+                  h->imageFilesRoad() != nullptr);
+    });
+    // A video's frames come through the document's file roads, which do not add them yet.
+    target.OnUpdate(ID_FRAMES_ADD_FROM_AVI, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 }  // namespace animotra::gui

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
 #include <functional>
 
 #include "document/animotra_doc.h"
@@ -57,9 +58,14 @@ struct FrameCommandHooks {
     std::function<CAnimotraDoc*()> document;
     std::function<bool()> editMode;  // the main view shows its Edit page
     QWidget* parent = nullptr;       // of the questions
+    // The image files to add as frames, in the order the dialog gives them (empty: cancelled).
+    std::function<QStringList()> askImageFiles;
+    // The road that adds image files as frames after the current one; while there is none,
+    // the command is disabled.
+    std::function<std::function<void(const QStringList&)>()> imageFilesRoad;
 };
 // Installs the command and update handlers of every frame command on the target. Adding frames
-// from image or AVI files stays disabled until the document can add files as frames.
+// from AVI files stays disabled until the document can add a video's frames.
 void BindFrameCommands(CCommandTarget& target, FrameCommandHooks hooks);
 
 }  // namespace animotra::gui

@@ -32,6 +32,7 @@
 #include "gui/app/frame_commands_ui.h"
 #include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/preview_page.h"
 #include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/controls/integer_edit.h"
@@ -228,7 +229,7 @@ TEST_F(FramesList, ContextMenuCommandsWorkOnTheSelectionAndUndo) {
     Click(1, Qt::ControlModifier);
     frame->Router().UpdateAll();
     EXPECT_TRUE(action(ID_FRAMES_DUPLICATE)->isEnabled());
-    EXPECT_FALSE(action(ID_FRAMES_ADD_FROM_FILES)->isEnabled());
+    EXPECT_FALSE(action(ID_FRAMES_ADD_FROM_AVI)->isEnabled());
     ExpectUndoable([&] { action(ID_FRAMES_DUPLICATE)->trigger(); });
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, -1, -1, 5}));
     frame->Router().Execute(ID_EDIT_UNDO);
@@ -406,6 +407,28 @@ TEST_F(FramesList, FramePageEditsAndAFrameThatLeftTheAnimation) {
     EXPECT_FALSE(page->Group()->isEnabled());
     page->SetFrame(nullptr);
     EXPECT_FALSE(page->Group()->isEnabled());
+}
+
+// The command asks for files (the dialog's answer is the test's) and hands them to the
+// document's road for files added as frames, which inserts them after the current frame.
+TEST_F(FramesList, ImageFilesAddedAsFramesGoThroughTheDocumentsRoad) {
+    const bool road = bool(app->addFramesFromFiles);
+    EXPECT_EQ(frame->Router().QueryState(ID_FRAMES_ADD_FROM_FILES).enabled, road);
+    if (!road) GTEST_SKIP() << "the document has no road for files added as frames yet";
+    CAnimation one;
+    MakeFrames(one, 1);
+    const QString file = dir.filePath("one.gif");
+    ASSERT_TRUE(WritePreviewGif(one, file.toStdString()));
+    int asked = 0;
+    app->DocumentShell()->promptImageFiles = [&] {
+        ++asked;
+        return asked == 1 ? QStringList{} : QStringList{file};
+    };
+    Click(1);
+    frame->Router().Execute(ID_FRAMES_ADD_FROM_FILES);  // cancelled
+    EXPECT_EQ(doc->GetFrameCount(), 6);
+    ExpectUndoable([&] { frame->Router().Execute(ID_FRAMES_ADD_FROM_FILES); });
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, -1, 2, 3, 4, 5}));
 }
 
 }  // namespace
