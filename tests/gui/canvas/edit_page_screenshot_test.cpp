@@ -153,7 +153,15 @@ TEST(Screenshot, EditPageWithEachOptionPage) {
     ASSERT_EQ(textInst->GetObject(), label.get());
     canvas->AttachTracker(textInst);
     save("edit-page-ellipse-text-tracker.png");
-    EXPECT_EQ(doc.m_objects.GetCount(), 3);
+
+    // A rectangle being dragged: the band is drawn inverted over the picture until the release.
+    canvas->SetToolMode(kToolRect);
+    shots.Send(QEvent::MouseButtonPress, {30, 110}, Qt::LeftButton, Qt::LeftButton);
+    shots.Send(QEvent::MouseMove, {90, 150}, Qt::NoButton, Qt::LeftButton);
+    shots.Send(QEvent::MouseMove, {140, 180}, Qt::NoButton, Qt::LeftButton);
+    save("edit-page-rubber-band.png");
+    shots.Send(QEvent::MouseButtonRelease, {140, 180}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(doc.m_objects.GetCount(), 4);
 }
 
 }  // namespace
