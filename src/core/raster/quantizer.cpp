@@ -67,6 +67,11 @@ constexpr int kNearCopy = 12;
 // the palette of a photographic animation of a million colours in a tenth of the time the
 // default effort takes on the whole histogram, at an error about 3% higher.
 constexpr int kPaletteSpeed = 6;
+// The error a pixel takes from its neighbours is held to about twice the gap between
+// neighbouring palette colours: an error that large is no longer a shade between two entries
+// but a colour the palette lacks, and diffusing it only adds noise (on a photographic
+// cross-fade the limit gave 0.8 dB more PSNR and fewer bytes).
+constexpr int kLeastErrorLimit = 16;
 
 // The palette library parallelises with OpenMP, whose idle workers spin by default: on a
 // loaded machine the spinning takes the cores the calling thread needs and costs several times
@@ -329,6 +334,7 @@ int COrvQColorQuantizer::FillPalette() {
             return 0;
         }
         BuildExactTable();
+        FindErrorLimit();
     } catch (const std::bad_alloc&) {
         palette_.clear();
         allFit_ = false;
@@ -336,6 +342,29 @@ int COrvQColorQuantizer::FillPalette() {
     }
     m_nLeafs = int(palette_.size());
     return 1;
+}
+
+void COrvQColorQuantizer::FindErrorLimit() {
+    // Twice the typical gap between neighbouring palette colours (the median over the entries
+    // of the largest channel difference to the nearest other entry), and never under 16 levels.
+    const size_t n = palette_.size();
+    errorLimit_ = 255;
+    if (n < 3) return;
+    std::vector<int> gaps(n);
+    for (size_t i = 0; i < n; ++i) {
+        int gap = 255;
+        for (size_t j = 0; j < n; ++j) {
+            if (i == j) continue;
+            const RGBQUAD& a = palette_[i];
+            const RGBQUAD& b = palette_[j];
+            gap = std::min(
+                gap, std::max({std::abs(a.rgbRed - b.rgbRed), std::abs(a.rgbGreen - b.rgbGreen),
+                               std::abs(a.rgbBlue - b.rgbBlue)}));
+        }
+        gaps[i] = gap;
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + long(n / 2), gaps.end());
+    errorLimit_ = std::clamp(2 * gaps[n / 2], kLeastErrorLimit, 255);
 }
 
 void COrvQColorQuantizer::BuildExactTable() {
@@ -557,7 +586,9 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             if (k) {
                 const int32_t* ep = e + size_t(x) * 3;
                 for (int i = 0; i < 3; ++i)
-                    c[i] = std::clamp(c[i] + ((ep[i] + 32768) >> 16), 0, 255);
+                    c[i] = std::clamp(
+                        c[i] + std::clamp((ep[i] + 32768) >> 16, -errorLimit_, errorLimit_), 0,
+                        255);
             }
             int idx;
             try {

@@ -71,6 +71,8 @@ private:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     bool ChoosePalette(const std::vector<Entry>& colors);
     void BuildExactTable();
+    // The most error a pixel takes from its neighbours, in levels per channel.
+    void FindErrorLimit();
     // The palette index of exactly this colour (0x00RRGGBB), or -1.
     int ExactIndex(uint32_t color) const;
     // The palette entry nearest to a colour (squared RGB distance, ties to the lower index).
@@ -93,6 +95,7 @@ private:
     std::vector<uint64_t> pending_;  // runs not yet counted: colour << 32 | length
     std::vector<RGBQUAD> palette_;
     bool allFit_ = false;
+    int errorLimit_ = 255;
     std::vector<uint32_t> exactKeys_;  // open addressing over the palette colours
     std::vector<uint8_t> exactIndex_;
     std::vector<int> cellStart_;  // -1: not yet found
