@@ -99,17 +99,24 @@ while read -r -u 3 name width height count size; do
   # For reference, not a goal: ours with the animation's dither amount set to 0.
   ours_nodither_m=$(measure "${ours[@]}" ours_nodither.gif nodither)
 
-  /usr/bin/convert "${im_frames[@]}" -loop 0 unoptimised.gif
-  gifsicle_m=$(measure /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
-
-  imagemagick_m=$(measure /usr/bin/convert "${im_frames[@]}" -loop 0 -layers Optimize \
-    imagemagick.gif)
+  # ImageMagick holds every frame in its pixel cache; under Debian's resource policy it stops
+  # with "cache resources exhausted" part way through the large fixture (after minutes), so
+  # it and gifsicle, whose input it makes, are left out there.
+  peers=(gifsicle imagemagick ffmpeg)
+  if [ "$size" = large ]; then
+    peers=(ffmpeg)
+  else
+    /usr/bin/convert "${im_frames[@]}" -loop 0 unoptimised.gif
+    gifsicle_m=$(measure /usr/bin/gifsicle -O3 --colors 256 unoptimised.gif -o gifsicle.gif)
+    imagemagick_m=$(measure /usr/bin/convert "${im_frames[@]}" -loop 0 -layers Optimize \
+      imagemagick.gif)
+  fi
 
   ffmpeg_m=$(measure /usr/bin/ffmpeg -nostdin -v error -y "${ffmpeg_input[@]}" \
     -filter_complex "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse" \
     -fps_mode passthrough ffmpeg.gif)
 
-  for tool in ours ours_nodither gifsicle imagemagick ffmpeg; do
+  for tool in ours ours_nodither "${peers[@]}"; do
     var="${tool}_m"
     extra=""
     [ "$tool" = ours ] && extra=" $ours_export_ms"
