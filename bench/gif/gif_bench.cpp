@@ -229,15 +229,21 @@ double MsSince(std::chrono::steady_clock::time_point& t) {
     return ms;
 }
 
-// The steps BuildGifExportData takes, timed one by one.
-int Stages(const std::string& name) {
+// The fixture of that name at its benchmark size; false, with a message, when there is none.
+bool BuildNamed(const std::string& name, CAnimation& anim) {
     const GifFixture* fx = FindFixture(name);
     if (!fx) {
         std::fprintf(stderr, "no fixture named %s\n", name.c_str());
-        return 2;
+        return false;
     }
-    CAnimation anim;
     BuildFixture(*fx, anim);
+    return true;
+}
+
+// The steps BuildGifExportData takes, timed one by one.
+int Stages(const std::string& name) {
+    CAnimation anim;
+    if (!BuildNamed(name, anim)) return 2;
     auto t = std::chrono::steady_clock::now();
     COptimizedFrameList list;
     if (!list.Build(anim, nullptr)) return 1;
@@ -270,13 +276,8 @@ int Stages(const std::string& name) {
 // squared error per channel of the palette alone (every pixel mapped to its nearest entry, no
 // dither).
 int PaletteSteps(const std::string& name) {
-    const GifFixture* fx = FindFixture(name);
-    if (!fx) {
-        std::fprintf(stderr, "no fixture named %s\n", name.c_str());
-        return 2;
-    }
     CAnimation anim;
-    BuildFixture(*fx, anim);
+    if (!BuildNamed(name, anim)) return 2;
     COptimizedFrameList list;
     if (!list.Build(anim, nullptr)) return 1;
     double t = 0;

@@ -47,6 +47,12 @@ Screen Show(const Frame& f) {
     Draw(s, f.image.get(), f.mask.get(), f.pos);
     return s;
 }
+// What the screen shows once a piece is drawn over it.
+Screen ShowWithPiece(const Frame& screen, const ImagePtr& img, const ImagePtr& mask, Point pos) {
+    Screen s = Show(screen);
+    Draw(s, img.get(), mask.get(), pos);
+    return s;
+}
 
 TEST(CaclOpaqueBoundary, MarginsOfMasks) {
     struct Case {
@@ -143,16 +149,12 @@ TEST(SplitEmbedded, PiecesReproduceTheNextFrameOnRandomPairs) {
         Point pos;
         bool flag;
         ASSERT_TRUE(split.SplitOpacity(img, mask, pos, flag));
-        Screen s = Show(screen);
-        Draw(s, img.get(), mask.get(), pos);
-        ASSERT_EQ(s, Show(next)) << i;
+        ASSERT_EQ(ShowWithPiece(screen, img, mask, pos), Show(next)) << i;
         EXPECT_EQ(split.IsEqual(), Show(screen) == Show(next));
         if (!flag) continue;
         ++transparencyForms;
         ASSERT_TRUE(split.SplitTransparency(img, mask, pos));
-        s = Show(screen);
-        Draw(s, img.get(), mask.get(), pos);
-        ASSERT_EQ(s, Show(next)) << i;
+        ASSERT_EQ(ShowWithPiece(screen, img, mask, pos), Show(next)) << i;
     }
     EXPECT_GT(splits, 300);
     EXPECT_GT(transparencyForms, 100);
@@ -205,16 +207,12 @@ TEST(SplitEmbedded, OpaqueFramesAtOnePlaceSplitAsTheGeneralCaseDoes) {
         ASSERT_EQ(std::make_tuple(qp.x, qp.y, DibWidth(qi.get()), DibHeight(qi.get()), qf),
                   std::make_tuple(gp.x, gp.y, DibWidth(gi.get()), DibHeight(gi.get()), gf))
             << i;
-        Screen shown = Show(screen);
-        Draw(shown, qi.get(), qm.get(), qp);
-        ASSERT_EQ(shown, Show(next)) << i;
+        ASSERT_EQ(ShowWithPiece(screen, qi, qm, qp), Show(next)) << i;
         changedPairs += !quick.IsEqual();
         if (!qf) continue;
         ++transparencyForms;
         ASSERT_TRUE(quick.SplitTransparency(qi, qm, qp));
-        shown = Show(screen);
-        Draw(shown, qi.get(), qm.get(), qp);
-        ASSERT_EQ(shown, Show(next)) << i;
+        ASSERT_EQ(ShowWithPiece(screen, qi, qm, qp), Show(next)) << i;
     }
     EXPECT_GT(changedPairs, 1000);
     EXPECT_GT(transparencyForms, 500);
