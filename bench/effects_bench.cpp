@@ -35,8 +35,9 @@ void BM_EffectPieces(benchmark::State& state) {
             benchmark::DoNotOptimize(piece.get());
         }
     }
-    state.counters["ms_per_piece"] =
-        benchmark::Counter(double(state.iterations()) * kPieces / 1000.0,
+    // A rate inverted is seconds per piece; the table prints it with its own unit (ms, us).
+    state.counters["per_piece"] =
+        benchmark::Counter(double(state.iterations()) * kPieces,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EffectPieces)
