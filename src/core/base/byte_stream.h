@@ -154,28 +154,41 @@ private:
     bool ok_ = true;
 };
 
+// True when an existing file must not be replaced: the user may not write it, or its write
+// permission bits are all off (a file marked read-only stays so, even for an administrator).
+bool TargetIsReadOnly(const std::filesystem::path& target);
+
 // Writes a file safely: the data goes to a temporary file in the target's folder, and only a
-// write, flush and close that all succeeded rename it over the target. Without Commit() the
-// temporary file is removed and the target stays as it was.
+// write, flush and sync that all succeeded move it over the target, which keeps its permission
+// bits; then the folder itself is synced so the new name survives a crash. Without Commit()
+// nothing of the temporary file stays behind. Where the file system allows, the temporary file
+// has no name until Commit(), so even a killed save leaves nothing; elsewhere it is named
+// ".<target>.XXXXXX.tmp" and the next save of the target removes those a killed save left.
+// A read-only target (TargetIsReadOnly) is refused: the writer does not open.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::filesystem::path target);
+    // unnamedTemp false always uses a named temporary file, as file systems without unnamed
+    // ones do.
+    explicit AtomicFileWriter(std::filesystem::path target, bool unnamedTemp = true);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     bool IsOpen() const { return file_ != nullptr; }
+    // True when the target exists and is read-only, so nothing was opened.
+    bool RefusedReadOnly() const { return readOnly_; }
     ByteSink& Sink() { return *sink_; }
     std::FILE* File() { return file_; }
-    const std::filesystem::path& TempPath() const { return temp_; }
-    // Flushes, syncs, closes and renames; false when any step failed (the target is untouched).
+    // Flushes, syncs, renames and closes; false when any step failed (the target is untouched).
     bool Commit();
 
 private:
     std::filesystem::path target_;
-    std::filesystem::path temp_;
+    std::filesystem::path temp_;  // empty while the temporary file has no name
     std::FILE* file_ = nullptr;
     std::unique_ptr<FileSink> sink_;
+    unsigned mode_ = 0644;
+    bool readOnly_ = false;
 };
 
 }  // namespace animotra

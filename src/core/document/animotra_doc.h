@@ -47,6 +47,9 @@ public:
 using FileOpener = std::function<bool(CAnimation& scratch, const std::filesystem::path& path,
                                       CProgressCallback* progress, LoadFlags& flags)>;
 
+// The message for a save to the path that failed: the file is read-only, or saving failed.
+int SaveFailureMessage(const std::filesystem::path& path);
+
 class CAnimotraDoc : public CAnimation {
 public:
     // windows may be null (no window is told anything). settings and counters default to the

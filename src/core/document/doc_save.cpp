@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_stream.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/settings.h"
@@ -11,6 +12,10 @@
 #include "files/save_roads.h"
 
 namespace animotra {
+
+int SaveFailureMessage(const std::filesystem::path& path) {
+    return TargetIsReadOnly(path) ? IDS_FILE_READ_ONLY : IDS_SAVE_FAILED;
+}
 
 std::filesystem::path CAnimotraDoc::GetDefaultExportName() const {
     if (m_path.empty()) return {};
@@ -27,7 +32,7 @@ bool CAnimotraDoc::SaveWithProgress(const std::filesystem::path& path,
     if (progress) progress->Begin(MessageText(IDS_WRITING_FILE) + path.filename().string(), 100, 0);
     const bool saved = SaveToFile(path, extra, progress);
     if (progress) progress->End();
-    if (!saved && m_pWindows) m_pWindows->ShowMessage(IDS_SAVE_FAILED, path.string());
+    if (!saved && m_pWindows) m_pWindows->ShowMessage(SaveFailureMessage(path), path.string());
     return saved;
 }
 
@@ -45,7 +50,7 @@ bool CAnimotraDoc::ExportFrames(const std::filesystem::path& path, int option, b
     const COLORREF background = COLORREF(m_pSettings->DefaultBackgroundColor);
     auto write = [&](CAnimFrame* frame, const std::filesystem::path& file) {
         const bool ok = frame->SaveToFile(file, option, *this, background, progress);
-        if (!ok && m_pWindows) m_pWindows->ShowMessage(IDS_SAVE_FAILED, file.string());
+        if (!ok && m_pWindows) m_pWindows->ShowMessage(SaveFailureMessage(file), file.string());
         return ok;
     };
     if (frames.size() == 1) {

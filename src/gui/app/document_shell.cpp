@@ -182,8 +182,8 @@ bool CDocumentShell::Save(bool saveAs) {
     const bool ok = m_doc->DoSave(path, true);
     QApplication::restoreOverrideCursor();
     if (!ok && !m_promptCancelled)
-        AppMessageBox(IDS_SAVE_FAILED, FromPath(m_lastSaveName), QMessageBox::Critical,
-                      QMessageBox::Ok, &m_frame);
+        AppMessageBox(SaveFailureMessage(m_lastSaveName), FromPath(m_lastSaveName),
+                      QMessageBox::Critical, QMessageBox::Ok, &m_frame);
     UpdateTitle();
     return ok;
 }

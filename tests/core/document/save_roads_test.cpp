@@ -1,5 +1,7 @@
 #include "files/save_roads.h"
 
+#include <sys/stat.h>
+
 #include "document/save_commands.h"
 #include "raster/dib_convert.h"
 #include "save_test_fixture.h"
@@ -281,6 +283,15 @@ TEST_F(SaveRoadsTest, FailuresAreReportedWithTheFullPathAndWriteNothing) {
     EXPECT_FALSE(doc.SaveWithProgress(dir / "Folder.GIF" / "plain", {}));
     EXPECT_TRUE(doc.SaveWithProgress(dir / "Folder.GIF" / "Upper.GiF", {}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Folder.GIF" / "Upper.GiF"));
+    // A read-only file stays as it was, and the message says why.
+    const auto locked = dir / "locked.gif";
+    test::WriteAll(locked, {'o', 'l', 'd'});
+    chmod(locked.c_str(), 0444);
+    windows.messages.clear();
+    EXPECT_FALSE(doc.SaveWithProgress(locked, {}));
+    EXPECT_EQ(windows.messages, (std::vector<std::string>{std::to_string(IDS_FILE_READ_ONLY) + " " +
+                                                          locked.string()}));
+    EXPECT_EQ(test::ReadAll(locked), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(SaveRoadsTest, SaveCommandsNeedFramesExceptThePcxExport) {
