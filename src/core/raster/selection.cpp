@@ -282,14 +282,19 @@ void COrvObjSelection::AddSelection(const COrvObjSelection& other) {
         return;
     }
     Rect a = GetRect(), b = other.GetRect(), u = UnionRects(a, b);
-    if (int64_t(u.right) - u.left > kMaxImageSide || int64_t(u.bottom) - u.top > kMaxImageSide)
-        return;
+    const int64_t uw = int64_t(u.right) - u.left, uh = int64_t(u.bottom) - u.top;
+    if (uw > kMaxImageSide || uh > kMaxImageSide || uint64_t(uw * uh) > kMaxSelectionPixels) return;
     ImagePtr mask = CreateSelectionMask(u.Width(), u.Height());
     if (!mask) return;
-    for (int y = u.top; y < u.bottom; ++y) {
-        uint8_t* row = DibRow(mask.get(), y - u.top);
-        for (int x = u.left; x < u.right; ++x)
-            row[x - u.left] = uint8_t(std::max(GetPosLevel(x, y), other.GetPosLevel(x, y)));
+    // Each mask is laid in row by row; the union's own pixels outside both stay 0.
+    for (const COrvObjSelection* s : {static_cast<const COrvObjSelection*>(this), &other}) {
+        const Rect r = s->GetRect();
+        const int w = r.Width();
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint8_t* src = DibRow(s->mask_.get(), y - r.top);
+            uint8_t* dst = DibRow(mask.get(), y - u.top) + (r.left - u.left);
+            for (int x = 0; x < w; ++x) dst[x] = std::max(dst[x], src[x]);
+        }
     }
     SetMaskTrimmed(std::move(mask), {u.left, u.top});
 }
@@ -310,6 +315,18 @@ void COrvObjSelection::SubSelection(const COrvObjSelection& other) {
         }
     }
     SetMaskTrimmed(std::move(mask), {a.left, a.top});
+}
+
+void COrvObjSelection::SetOffset(Point offset) {
+    offset_ = {std::clamp(offset.x, -kMaxSelectionOffset, kMaxSelectionOffset),
+               std::clamp(offset.y, -kMaxSelectionOffset, kMaxSelectionOffset)};
+}
+
+void COrvObjSelection::OffsetSelection(int dx, int dy) {
+    auto moved = [](int v, int d) {
+        return int(std::clamp<int64_t>(int64_t(v) + d, -kMaxSelectionOffset, kMaxSelectionOffset));
+    };
+    offset_ = {moved(offset_.x, dx), moved(offset_.y, dy)};
 }
 
 int COrvObjSelection::GetPosLevel(int x, int y) const {
@@ -426,12 +443,23 @@ void COrvObjSelection::DrawSelection(Image* target, Point origin, const COrvZoom
         uint8_t* px = DibPixel32(target, tx, ty);
         for (int i = 0; i < 3; ++i) px[i] = uint8_t(px[i] + ((c[i] - px[i]) * alpha) / 255);
     };
+    // Only the part of each run inside the clip is walked, so the cost follows what shows,
+    // not the size of the selection.
     for (const EdgeRun& e : edges_) {
-        for (int i = 0; i < e.length; ++i) {
+        const int64_t along = e.horizontal ? int64_t(origin.x) + e.x : int64_t(origin.y) + e.y;
+        const int64_t across = e.horizontal ? int64_t(origin.y) + e.y : int64_t(origin.x) + e.x;
+        const int lo = e.horizontal ? bounds.left : bounds.top;
+        const int hi = e.horizontal ? bounds.right : bounds.bottom;
+        const int side0 = e.horizontal ? bounds.top : bounds.left;
+        const int side1 = e.horizontal ? bounds.bottom : bounds.right;
+        if (across < side0 || across >= side1) continue;
+        const int64_t first = std::max<int64_t>(0, lo - along);
+        const int64_t last = std::min<int64_t>(e.length, hi - along);
+        for (int64_t i = first; i < last; ++i) {
             if (e.horizontal)
-                plot(e.x + i, e.y);
+                plot(e.x + int(i), e.y);
             else
-                plot(e.x, e.y + i);
+                plot(e.x, e.y + int(i));
         }
     }
 }

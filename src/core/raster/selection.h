@@ -41,6 +41,11 @@ private:
     int zoom_;
 };
 
+// How far from the canvas origin a selection may lie, and the most pixels the mask of a union
+// may cover: beyond them the operation is refused rather than building a mask of gigabytes.
+constexpr int kMaxSelectionOffset = 1 << 20;
+constexpr uint64_t kMaxSelectionPixels = uint64_t(1) << 28;
+
 class COrvObjSelection {
 public:
     COrvObjSelection() = default;
@@ -70,15 +75,18 @@ public:
                                  bool connected);
 
     // Union (the larger level) and difference (level x (255 - other level) / 255) with another
-    // selection, each at its own offset. The cached outline is dropped.
+    // selection, each at its own offset. The cached outline is dropped. A union whose box would
+    // pass kMaxSelectionPixels leaves this selection as it was.
     void AddSelection(const COrvObjSelection& other);
     void SubSelection(const COrvObjSelection& other);
     void SetSelectionEmpty();
     bool HasRegion() const { return static_cast<bool>(mask_); }
 
+    // Offsets are held within kMaxSelectionOffset, so the rectangle's far edge stays a valid
+    // coordinate however far a selection is moved.
     Point GetOffset() const { return offset_; }
-    void SetOffset(Point offset) { offset_ = offset; }
-    void OffsetSelection(int dx, int dy) { offset_ = {offset_.x + dx, offset_.y + dy}; }
+    void SetOffset(Point offset);
+    void OffsetSelection(int dx, int dy);
     // The mask, its top-left at GetOffset(); null without a region.
     const Image* GetMask() const { return mask_.get(); }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -399,6 +400,41 @@ TEST(ObjGraphics, CombineFlattensShadowUnderImage) {
     EXPECT_EQ(DibPixel32(r.get(), 3, 0)[3], 0);    // neither covers this one
     ASSERT_TRUE(s.CreateRectanleSelection(20, 20, 30, 30));
     EXPECT_FALSE(sg.CombineSelection(ig, s, out));
+}
+
+}  // namespace
+}  // namespace animotra
+
+namespace animotra {
+namespace {
+
+TEST(SelectionBounds, FarUnionsAreRefusedAndOffsetsHeld) {
+    COrvObjSelection a, b;
+    ASSERT_TRUE(a.CreateRectanleSelection(0, 0, 2, 2));
+    // 30000 pixels apart the union's box would be 900 million pixels: refused, a unchanged.
+    ASSERT_TRUE(b.CreateRectanleSelection(30000, 30000, 30002, 30002));
+    a.AddSelection(b);
+    EXPECT_EQ(a.GetRect(), (Rect{0, 0, 2, 2}));
+    // 1000 apart it is built, with nothing between the two.
+    ASSERT_TRUE(b.CreateRectanleSelection(1000, 1000, 1002, 1002));
+    a.AddSelection(b);
+    EXPECT_EQ(a.GetRect(), (Rect{0, 0, 1002, 1002}));
+    EXPECT_EQ(a.GetPosLevel(1, 1), 255);
+    EXPECT_EQ(a.GetPosLevel(1001, 1001), 255);
+    EXPECT_EQ(a.GetPosLevel(500, 500), 0);
+    // Moved towards INT_MAX the far edge stays a coordinate past the near one.
+    for (int step : {INT_MAX, INT_MAX - 1, INT_MIN}) {
+        COrvObjSelection s;
+        ASSERT_TRUE(s.CreateRectanleSelection(0, 0, 10, 4));
+        s.OffsetSelection(step, step);
+        s.OffsetSelection(step, step);
+        const Rect r = s.GetRect();
+        EXPECT_EQ(int64_t(r.right) - r.left, 10);
+        EXPECT_EQ(int64_t(r.bottom) - r.top, 4);
+        EXPECT_LE(std::abs(int64_t(r.left)), kMaxSelectionOffset);
+        s.SetOffset({INT_MAX, INT_MIN});
+        EXPECT_EQ(s.GetOffset(), (Point{kMaxSelectionOffset, -kMaxSelectionOffset}));
+    }
 }
 
 }  // namespace
