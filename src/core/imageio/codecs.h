@@ -30,6 +30,9 @@ ORVRESULT WritePcx(const COrvImageInfoPack& pack, ByteSink& sink);
 // option 3 in the pack selects run-length encoded pixels.
 ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx);
 ORVRESULT WriteTga(const COrvImageInfoPack& pack, ByteSink& sink);
+// Metafiles are read only: drawn into one 32-bit picture at their own size.
+ORVRESULT ReadWmf(ByteSource& src, LoadContext& ctx);
+ORVRESULT ReadEmf(ByteSource& src, LoadContext& ctx);
 ORVRESULT ReadPsd(ByteSource& src, LoadContext& ctx);
 ORVRESULT WritePsd(const COrvImageInfoPack& pack, ByteSink& sink);
 // Number of layer records of a PSD stream; -1 when it is not a readable PSD.

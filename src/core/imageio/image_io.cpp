@@ -72,9 +72,9 @@ ORVRESULT Dispatch(ByteSource& src, LoadContext& ctx) {
         case kFormatPSD:
             return ReadPsd(src, ctx);
         case kFormatWMF:
+            return ReadWmf(src, ctx);
         case kFormatEMF:
-            // Metafiles need a vector renderer of their own; not read yet.
-            return ORV_ERR_UNSUPPORTED;
+            return ReadEmf(src, ctx);
         default:
             return ORV_ERR_UNSUPPORTED;
     }

@@ -464,12 +464,14 @@ TEST(StillCodecs, DamagedAndOversizedFilesFailCleanly) {
     bad.path = dir / "missing" / "x.bmp";
     bad.image = Picture(24);
     EXPECT_EQ(SaveImage(&bad, nullptr), ORV_ERR_OPEN);
-    // Metafiles are not read yet and say so.
-    COrvImageInfoPack wmf;
-    wmf.format = kFormatWMF;
-    std::vector<uint8_t> some(64, 1);
-    MemorySource s2(some);
-    EXPECT_EQ(LoadImageFromSource(&wmf, s2, nullptr), ORV_ERR_UNSUPPORTED);
+    // Bytes that are no metafile are damaged metafiles.
+    for (ImageIOFormat f : {kFormatWMF, kFormatEMF}) {
+        COrvImageInfoPack meta;
+        meta.format = f;
+        std::vector<uint8_t> some(64, 1);
+        MemorySource s2(some);
+        EXPECT_EQ(LoadImageFromSource(&meta, s2, nullptr), ORV_ERR_FORMAT) << f;
+    }
 }
 
 }  // namespace
