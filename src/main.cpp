@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     QStringList args = QApplication::arguments();
     args.removeFirst();
     if (!theApp.InitInstance(args)) return 1;
-    const int rc = QApplication::exec();
+    // A termination during start-up (say while a message box was open) ends the program
+    // here rather than being lost before the main loop runs.
+    const int rc = animotra::gui::TerminationRequested() ? 0 : QApplication::exec();
     const int exitRc = theApp.ExitInstance();
     return rc != 0 ? rc : exitRc;
 }

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <map>
 
+#include "gui/platform/termination.h"
+
 namespace animotra::gui {
 namespace {
 
@@ -132,6 +134,8 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
 QMessageBox::StandardButton AppMessageBox(const QString& text, QMessageBox::Icon icon,
                                           QMessageBox::StandardButtons buttons, QWidget* parent) {
     if (Handler()) return Handler()(icon, text, buttons);
+    // The program is closing: no question waits for an answer that will not come.
+    if (TerminationRequested()) return QMessageBox::NoButton;
     QMessageBox box(icon, LoadStringText(IDS_APP_TITLE), text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }

@@ -3,13 +3,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <csignal>
 
 namespace animotra::gui {
 namespace {
 int g_signalPipe[2] = {-1, -1};
+bool g_quitRequested = false;
 
 void OnSignal(int) {
     char c = 1;
@@ -25,6 +28,12 @@ void QuitOnTerminationSignals(QCoreApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
         char c;
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
+        // Before the main loop runs (a message box during start-up) quit() does nothing: the
+        // request is kept for main, and open dialogs are dismissed so their loops end.
+        g_quitRequested = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
         app.quit();
     });
     struct sigaction sa {};
@@ -33,6 +42,10 @@ void QuitOnTerminationSignals(QCoreApplication& app) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+}
+
+bool TerminationRequested() {
+    return g_quitRequested;
 }
 
 }  // namespace animotra::gui

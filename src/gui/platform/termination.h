@@ -7,5 +7,8 @@ class QCoreApplication;
 namespace animotra::gui {
 
 void QuitOnTerminationSignals(QCoreApplication& app);
+// True once a termination signal has been handled: the main loop is not to start, and no
+// further message box is shown.
+bool TerminationRequested();
 
 }  // namespace animotra::gui
