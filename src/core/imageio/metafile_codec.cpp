@@ -89,12 +89,44 @@ std::vector<uint8_t> ReadAllBytes(ByteSource& src, LoadContext& ctx, bool& ok) {
     return data;
 }
 
+uint32_t U32At(const std::vector<uint8_t>& d, size_t at) {
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
+           uint32_t(d[at + 3]) << 24;
+}
+
+// libwmf sizes its record buffer from the header's largest-record field and reads records
+// until the end record: a header that lies would have it allocate gigabytes, a record that
+// runs past the data read beyond it. The field is set to the largest record really there, and
+// the data ends with an end record after the last whole one. False when there is no header.
+bool MendWmfRecords(std::vector<uint8_t>& d) {
+    const size_t head = d.size() >= 22 && U32At(d, 0) == 0x9AC6CDD7 ? 22 : 0;
+    if (d.size() < head + 18 || d[head + 2] != 9 || d[head + 3] != 0) return false;
+    size_t pos = head + 18;
+    uint32_t largest = 3;
+    bool ended = false;
+    while (pos + 6 <= d.size()) {
+        const uint32_t words = U32At(d, pos);
+        if (words < 3 || words > (d.size() - pos) / 2) break;
+        largest = std::max(largest, words);
+        const bool end = d[pos + 4] == 0 && d[pos + 5] == 0;
+        pos += size_t(words) * 2;
+        if (end) {
+            ended = true;
+            break;
+        }
+    }
+    d.resize(pos);
+    if (!ended) d.insert(d.end(), {3, 0, 0, 0, 0, 0});
+    for (int i = 0; i < 4; ++i) d[head + 12 + size_t(i)] = uint8_t(largest >> (8 * i));
+    return true;
+}
+
 }  // namespace
 
 ORVRESULT ReadWmf(ByteSource& src, LoadContext& ctx) {
     bool ok = false;
     std::vector<uint8_t> data = ReadAllBytes(src, ctx, ok);
-    if (!ok || data.size() < 18) return ORV_ERR_FORMAT;
+    if (!ok || !MendWmfRecords(data)) return ORV_ERR_FORMAT;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
     wmfAPI* api = nullptr;
