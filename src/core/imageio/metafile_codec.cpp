@@ -21,8 +21,8 @@ namespace animotra {
 namespace {
 
 // The largest side a metafile is drawn at: beyond it the picture is scaled down to fit, as a
-// vector picture has no size of its own worth a larger allocation.
-constexpr double kMaxMetafileSide = 8192;
+// vector picture has no size of its own worth a larger allocation (a header may claim any).
+constexpr double kMaxMetafileSide = 4096;
 
 // Draws SVG text into a new 32-bit Image of its own size, straight alpha.
 ORVRESULT DrawSvg(const std::string& svg, LoadContext& ctx) {
@@ -68,13 +68,19 @@ ORVRESULT DrawSvg(const std::string& svg, LoadContext& ctx) {
         for (int x = 0; x < iw; ++x, d += 4) {
             const uint32_t p = s[x];
             const unsigned a = p >> 24;
-            auto straight = [a](unsigned c) {
-                return uint8_t(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
-            };
-            d[0] = straight(p & 255);
-            d[1] = straight((p >> 8) & 255);
-            d[2] = straight((p >> 16) & 255);
             d[3] = uint8_t(a);
+            if (a == 255) {
+                d[0] = uint8_t(p), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p >> 16);
+            } else if (a == 0) {
+                d[0] = d[1] = d[2] = 0;
+            } else {
+                auto straight = [a](unsigned c) {
+                    return uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+                };
+                d[0] = straight(p & 255);
+                d[1] = straight((p >> 8) & 255);
+                d[2] = straight((p >> 16) & 255);
+            }
         }
     }
     cairo_surface_destroy(surface);
