@@ -21,7 +21,6 @@
 #include "gui/app/document_shell.h"
 #include "gui/app/drop_decision.h"
 #include "gui/app/drop_files_dialog.h"
-#include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
 #include "gui/effects/effects_page.h"
 #include "gui/platform/command_ids.h"
@@ -97,16 +96,14 @@ void CAnimotraApp::AttachDocument() {
     m_frame->canClose = [shell] { return shell->SaveModified(); };
     m_frame->View()->onModeChange = [this, shell](int mode, bool enter) {
         if (mode == kModeEffects) {
-            // The frame the page shows must not change under it: the frames list rests meanwhile.
+            // The frame the page shows and the selection the effects start from must not change
+            // under it: the frames list, its toolbar and the Frame page rest meanwhile.
             CEffectsFrameWnd* page = m_frame->View()->EffectsPage();
-            if (CFramesListView* list = m_frame->AnimationViewBar()->FramesList())
-                list->setEnabled(!enter);
+            m_frame->AnimationViewBar()->FramesListWnd()->setEnabled(!enter);
             if (enter)
                 page->EnterEffectsTab();
             else
                 page->LeaveEffectsTab();
-            // The effects work on the selection they started with: it cannot change meanwhile.
-            m_frame->AnimationViewBar()->FramesListWnd()->setEnabled(!enter);
         }
         if (mode != kModePreview) return;
         if (enter)
