@@ -64,6 +64,18 @@ int ScaleByMask(int value, uint8_t m) {
     return m == 255 ? value : m * value / 255;
 }
 
+// The strength a paint of `value` has at (x, y): all of it without a mask, scaled by the mask
+// otherwise; false where the mask hides the pixel entirely.
+bool MaskedStrength(const MaskLookup& lookup, bool masked, int x, int y, int value, int& out) {
+    if (!masked) {
+        out = value;
+        return true;
+    }
+    const uint8_t m = lookup.At(x, y);
+    out = ScaleByMask(value, m);
+    return m != 0;
+}
+
 // The similarity window of the fills around the seed colour.
 struct Similarity {
     uint8_t alpha;
@@ -324,13 +336,9 @@ bool ReplaceSimilar(Image* img, uint32_t seedColor, COLORREF fillColor, int opac
     for (int y = 0; y < h; ++y) {
         uint8_t* p = DibRow(img, y);
         for (int x = 0; x < w; ++x, p += 4) {
-            if (!similar(p)) continue;
-            if (!mask) {
-                PaintPixel(p, fill, o);
-                continue;
-            }
-            uint8_t m = lookup.At(x, y);
-            if (m != 0) PaintPixel(p, fill, ScaleByMask(o, m));
+            int strength;
+            if (similar(p) && MaskedStrength(lookup, mask, x, y, o, strength))
+                PaintPixel(p, fill, strength);
         }
     }
     return true;
@@ -370,9 +378,9 @@ bool detail::FloodFillTransparentDIBLimited(Image* img, COLORREF color, int alph
             return pixel(x, y)[3] == 0;
         },
         [&](int x, int y) {
-            if (!mask) return SetPixel(pixel(x, y), color, a);
-            uint8_t m = lookup.At(x, y);
-            if (m != 0) SetPixel(pixel(x, y), color, ScaleByMask(a, m));
+            int strength;
+            if (MaskedStrength(lookup, mask, x, y, a, strength))
+                SetPixel(pixel(x, y), color, strength);
         });
 }
 
@@ -396,13 +404,9 @@ bool FillTransparent(Image* img, COLORREF color, int alpha, const Image* mask, P
     for (int y = 0; y < h; ++y) {
         uint8_t* p = DibRow(img, y);
         for (int x = 0; x < w; ++x, p += 4) {
-            if (p[3] != 0) continue;
-            if (!mask) {
-                SetPixel(p, color, a);
-                continue;
-            }
-            uint8_t m = lookup.At(x, y);
-            if (m != 0) SetPixel(p, color, ScaleByMask(a, m));
+            int strength;
+            if (p[3] == 0 && MaskedStrength(lookup, mask, x, y, a, strength))
+                SetPixel(p, color, strength);
         }
     }
     return true;

@@ -33,6 +33,16 @@ bool CoordinateOk(double v) {
 int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
+
+// Puts a box's corners in order; false when a corner is out of range or the box is empty.
+template <class T>
+bool OrderedBox(T& left, T& top, T& right, T& bottom) {
+    if (!CoordinateOk(left) || !CoordinateOk(right) || !CoordinateOk(top) || !CoordinateOk(bottom))
+        return false;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    return right > left && bottom > top;
+}
 int FloorMod(int a, int b) {
     int m = a % b;
     return m < 0 ? m + b : m;
@@ -162,11 +172,7 @@ int COrvObjSelection::Finish(ImagePtr mask, Point offset) {
 int COrvObjSelection::CreateRectanleSelection(int left, int top, int right, int bottom,
                                               int hardEdge) {
     SetSelectionEmpty();
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    if (left == right || top == bottom) return 0;
-    if (!CoordinateOk(left) || !CoordinateOk(right) || !CoordinateOk(top) || !CoordinateOk(bottom))
-        return 0;
+    if (!OrderedBox(left, top, right, bottom)) return 0;
     agg::path_storage path;
     path.move_to(left, top);
     path.line_to(right, top);
@@ -181,11 +187,7 @@ int COrvObjSelection::CreateRectanleSelection(int left, int top, int right, int 
 int COrvObjSelection::CreateRoundRectSelection(int left, int top, int right, int bottom,
                                                int hardEdge, double radius) {
     SetSelectionEmpty();
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    if (left == right || top == bottom) return 0;
-    if (!CoordinateOk(left) || !CoordinateOk(right) || !CoordinateOk(top) || !CoordinateOk(bottom))
-        return 0;
+    if (!OrderedBox(left, top, right, bottom)) return 0;
     if (!std::isfinite(radius) || radius <= 0)
         return CreateRectanleSelection(left, top, right, bottom, hardEdge);
     radius = std::min(radius, std::min(right - left, bottom - top) / 2.0);
@@ -200,11 +202,7 @@ int COrvObjSelection::CreateRoundRectSelection(int left, int top, int right, int
 int COrvObjSelection::CreateEllipseSelection(double left, double top, double right, double bottom,
                                              int hardEdge) {
     SetSelectionEmpty();
-    if (!CoordinateOk(left) || !CoordinateOk(right) || !CoordinateOk(top) || !CoordinateOk(bottom))
-        return 0;
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    if (right - left <= 0 || bottom - top <= 0) return 0;
+    if (!OrderedBox(left, top, right, bottom)) return 0;
     agg::ellipse e;
     e.init((left + right) / 2, (top + bottom) / 2, (right - left) / 2, (bottom - top) / 2, 0);
     e.approximation_scale(kCurveScale);
