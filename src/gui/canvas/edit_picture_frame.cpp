@@ -9,6 +9,7 @@
 
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
+#include "gui/controls/color_button.h"
 #include "gui/controls/frame_drawing.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/platform/command_router.h"
@@ -58,21 +59,6 @@ const ButtonLook* LookOf(int id) {
     for (const ButtonLook& l : kLooks)
         if (l.id == id) return &l;
     return nullptr;
-}
-
-// The colours offered on the colour buttons' menus before "More...".
-constexpr COLORREF kBasicColors[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF,
-                                     0x008080, 0x00FFFF, 0x008000, 0x00FF00, 0x808000, 0xFFFF00,
-                                     0x800000, 0xFF0000, 0x800080, 0xFF00FF};
-
-QIcon SwatchIcon(COLORREF color, QSize size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.fillRect(QRect(QPoint(1, 1), size - QSize(2, 2)), ColorFromRef(color));
-    p.setPen(Qt::black);
-    p.drawRect(QRect(QPoint(1, 1), size - QSize(3, 3)));
-    return QIcon(pm);
 }
 
 }  // namespace
