@@ -20,8 +20,9 @@ struct ThumbnailFit {
 // 2000 x 1) is held at 1, so every frame shows something.
 ThumbnailFit FitThumbnail(int canvasWidth, int canvasHeight, int boxWidth, int boxHeight);
 
-// The frame drawn at the fit of the animation's canvas into the box; null for an empty canvas
-// or when the picture cannot be allocated.
+// The frame drawn at the fit of the animation's canvas into the box; a side held at 1 still
+// shows the frame's pixels along it. Null for an empty canvas or when the picture cannot be
+// allocated.
 ImagePtr DrawFrameThumbnail(const CAnimation& animation, const CAnimFrame& frame, int boxWidth,
                             int boxHeight);
 

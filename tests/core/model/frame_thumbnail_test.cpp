@@ -65,5 +65,46 @@ TEST(FrameThumbnail, DrawsTheVisiblePlacementsOverTheCheckerboard) {
     EXPECT_EQ(test::Get(thumb.get(), 74, 9), test::Px(255, 255, 255, 255));
 }
 
+// A canvas so thin that a side is held at one pixel: the scaled blit would cover no row of it,
+// so the frame must still be seen there, not the checkerboard alone.
+TEST(FrameThumbnail, ASideHeldAtOnePixelStillShowsTheFrame) {
+    struct Case {
+        int w, h;
+        Size size;
+    };
+    const Case cases[] = {{2000, 1, {76, 1}}, {1, 2000, {1, 50}}, {760, 3, {76, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
+        CAnimation anim;
+        anim.m_nWidth = c.w;
+        anim.m_nHeight = c.h;
+        // Red over the first half of the long side, the rest left transparent.
+        const bool wide = c.w > c.h;
+        RefPtr<CFrameObject> red(new CFrameObject(kObjImage));
+        red->SetImage(
+            CreateSolidDIB(wide ? c.w / 2 : c.w, wide ? c.h : c.h / 2, RGB(255, 0, 0), 255));
+        anim.AddObject(red.get(), true);
+        RefPtr<CAnimFrame> frame(new CAnimFrame(uint16_t(10)));
+        RefPtr<CObjectInstance> inst(new CObjectInstance);
+        inst->SetObject(red.get());
+        inst->m_bVisible = true;
+        frame->m_instances.AddTail(inst.get());
+        anim.AddFrame(frame.get());
+        ImagePtr thumb = DrawFrameThumbnail(anim, *frame, 76, 50);
+        ASSERT_TRUE(thumb);
+        ASSERT_EQ(thumb->biWidth, c.size.cx);
+        ASSERT_EQ(std::abs(thumb->biHeight), c.size.cy);
+        const int n = wide ? c.size.cx : c.size.cy;
+        for (int k = 0; k < n; ++k) {
+            const int x = wide ? k : 0, y = wide ? 0 : k;
+            const uint32_t px = test::Get(thumb.get(), x, y);
+            if (k < n / 2)
+                EXPECT_EQ(px, test::Px(0, 0, 255, 255)) << k;
+            else
+                EXPECT_NE(px, test::Px(0, 0, 255, 255)) << k;  // the checkerboard
+        }
+    }
+}
+
 }  // namespace
 }  // namespace animotra

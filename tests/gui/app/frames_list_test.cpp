@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -257,6 +258,33 @@ TEST_F(FramesList, ContextMenuCommandsWorkOnTheSelectionAndUndo) {
     EXPECT_EQ(Selection(), std::vector<int>{6});
 }
 
+// The right button over the list opens the menu with the frame commands, enabled for the
+// selection, and a command chosen there runs on the selected frames.
+TEST_F(FramesList, RightButtonOpensTheMenuOverTheSelection) {
+    Click(5);
+    const QPoint at = RowPoint(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), "FramesListMenu");
+    const auto shown = [&](int id) {
+        QAction* a = frame->Router().ActionFor(id);
+        return a && menu->actions().contains(a) ? a : nullptr;
+    };
+    ASSERT_NE(shown(ID_FRAMES_DUPLICATE), nullptr);
+    ASSERT_NE(shown(ID_FRAMES_MOVE_LAST), nullptr);
+    EXPECT_TRUE(shown(ID_FRAMES_DUPLICATE)->isEnabled());
+    EXPECT_TRUE(shown(ID_FRAMES_MOVE_FIRST)->isEnabled());
+    EXPECT_FALSE(shown(ID_FRAMES_MOVE_LAST)->isEnabled()) << "the last frame is selected";
+    ExpectUndoable([&] {
+        shown(ID_FRAMES_DUPLICATE)->trigger();
+        menu->close();
+    });
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+    EXPECT_EQ(Selection(), std::vector<int>{6});
+}
+
 // Two or more selected frames: the dialog chooses between them and all frames.
 TEST_F(FramesList, ReverseAsksWhichFramesWithSeveralSelected) {
     Click(1);
@@ -333,9 +361,12 @@ TEST_F(FramesList, ThumbnailsAreCachedAndRowsRepaintAlone) {
     QApplication::processEvents();
     EXPECT_EQ(list->PaintedRows(), std::vector<int>{1});
     EXPECT_EQ(list->ThumbnailsRendered(), 0);
+    list->ResetPaintRecord();
     frame->Router().Execute(ID_EDIT_UNDO);
     EXPECT_EQ(F[1]->m_nDelay, 11);
     EXPECT_EQ(delay->text(), "11") << "undo reloads the Frame page";
+    QApplication::processEvents();
+    EXPECT_EQ(list->PaintedRows(), std::vector<int>{1}) << "undo repaints the row alone";
 
     list->ResetPaintRecord();
     doc->UpdateAllViews(nullptr, HINT_FRAME_OBJECTS_CHANGED, F[2]);
