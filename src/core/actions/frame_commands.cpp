@@ -52,6 +52,10 @@ bool CanReverseFrames(const CAnimotraDoc& doc) {
     return doc.GetFrameCount() >= 2;
 }
 
+bool ReverseAsksWhichFrames(const CAnimotraDoc& doc) {
+    return SelectedIndices(doc, doc.m_session.selectedFrames).size() >= 2;
+}
+
 bool CanMoveSelectedFrames(const CAnimotraDoc& doc, FrameMove move) {
     const std::vector<int> selected = SelectedIndices(doc, doc.m_session.selectedFrames);
     if (selected.empty()) return false;

@@ -15,6 +15,9 @@ enum class FrameMove { ToFirst = 0, ToLast = 1, Backward = 2, Forward = 3 };
 // Enabling rules (the Edit page is the caller's part).
 bool HasSelectedFrames(const CAnimotraDoc& doc);
 bool CanReverseFrames(const CAnimotraDoc& doc);
+// Whether Reverse asks to reverse the selected frames or all: only with two or more selected
+// (with fewer, all frames are reversed without a question).
+bool ReverseAsksWhichFrames(const CAnimotraDoc& doc);
 bool CanMoveSelectedFrames(const CAnimotraDoc& doc, FrameMove move);
 
 // A new frame after the current one (at the end without a current frame), with a hidden copy of

@@ -95,8 +95,7 @@ void BindFrameCommands(CCommandTarget& target, FrameCommandHooks hooks) {
         ID_FRAMES_REVERSE,
         [h](CAnimotraDoc& doc) {
             bool selectedOnly = false;
-            // With one frame or none selected there is nothing to choose: all are reversed.
-            if (doc.m_session.selectedFrames.GetCount() >= 2) {
+            if (ReverseAsksWhichFrames(doc)) {
                 CReverseFramesDialog dialog(h->parent);
                 if (dialog.exec() != QDialog::Accepted) return;
                 selectedOnly = dialog.Choice() == 0;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "undo_fixture.h"
 #include "actions/frames_list_controller.h"
 #include "frame_order.h"
+#include "undo_fixture.h"
 
 namespace animotra {
 namespace {
@@ -127,7 +127,19 @@ TEST_F(FrameCommandTest, DeletingEveryFrameLeavesOneBlankFrameAndUndoGivesBackTh
 }
 
 TEST_F(FrameCommandTest, ReverseAllOrOnlyTheSelectedFramesAmongThemselves) {
+    // With one frame selected there is nothing to choose: all frames are reversed unasked.
+    Select({2});
+    EXPECT_FALSE(ReverseAsksWhichFrames(*doc));
+    ReverseFrameOrder(*doc, false);
+    EXPECT_EQ(Order(), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    doc->OnEditUndo();
+    doc->m_undoManager.Clear();
+    // A selected frame that has left the animation is not one to choose.
+    RefPtr<CAnimFrame> gone(new CAnimFrame(uint16_t(5)));
+    doc->m_session.selectedFrames.AddTail(gone.get());
+    EXPECT_FALSE(ReverseAsksWhichFrames(*doc));
     Select({1, 2, 4});
+    EXPECT_TRUE(ReverseAsksWhichFrames(*doc));
     ExpectExactCycle(*this, [&] { ReverseFrameOrder(*doc, true); });
     EXPECT_EQ(Order(), (std::vector<int>{0, 4, 2, 3, 1, 5}));
     EXPECT_EQ(UndoName(*doc), "Undo Reverse Order");

@@ -16,6 +16,7 @@
 
 #include "../gui_test_app.h"
 #include "actions/frames_list_controller.h"
+#include "base/settings.h"
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/document_shell.h"
@@ -23,7 +24,6 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/property_pages.h"
 #include "model/frame_object.h"
-#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {
@@ -81,7 +81,7 @@ TEST(Screenshot, FramesListWithTheFrameAndAnimationPages) {
     opt.showMaximized = false;
     ASSERT_TRUE(app.InitInstance({project}, opt));
     CMainFrame* frame = app.MainFrame();
-    frame->resize(1024, 760);
+    frame->resize(1024, 1000);
     app.DocumentShell()->Doc().m_strComment = "A ball bouncing along the grass.";
     CAnimationViewBar* bar = frame->AnimationViewBar();
     CFramesListController& list = bar->FramesList()->Controller();

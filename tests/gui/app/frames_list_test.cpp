@@ -215,6 +215,33 @@ TEST_F(FramesList, DeleteKeyAsksAndDeletesTheSelectedFrames) {
     EXPECT_EQ(bar->AnimationPage()->FrameCount()->text(), "5");
 }
 
+// Deleting every frame leaves one blank transparent frame of the canvas size, selected and
+// shown; undo gives back the frames and the GIF version the blank animation replaced.
+TEST_F(FramesList, DeletingEveryFrameLeavesOneBlankFrame) {
+    CAnimationPropertiesPage* page = bar->AnimationPage();
+    doc->m_nGifVersion = 1;
+    page->UpdateControls();
+    EXPECT_EQ(page->GifVersion()->text(), "87a");
+    Click(0);
+    Click(5, Qt::ShiftModifier);
+    ExpectUndoable([&] { frame->Router().Execute(ID_FRAMES_DELETE); });
+    ASSERT_EQ(doc->GetFrameCount(), 1);
+    CAnimFrame* blank = doc->GetFrame(0);
+    EXPECT_EQ(Order(), std::vector<int>{-1});
+    EXPECT_EQ(blank->CountVisibleInstances(), 0);
+    EXPECT_EQ(doc->m_nWidth, 64);
+    EXPECT_EQ(doc->m_nHeight, 48);
+    EXPECT_EQ(Selection(), std::vector<int>{0});
+    EXPECT_EQ(Current(), blank);
+    EXPECT_EQ(bar->FramePage()->Frame(), blank);
+    EXPECT_EQ(page->FrameCount()->text(), "1");
+    EXPECT_EQ(page->GifVersion()->text(), "89a");
+    frame->Router().Execute(ID_EDIT_UNDO);
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(page->GifVersion()->text(), "87a");
+    EXPECT_EQ(page->FrameCount()->text(), "6");
+}
+
 TEST_F(FramesList, ContextMenuCommandsWorkOnTheSelectionAndUndo) {
     std::unique_ptr<QMenu> menu(list->BuildContextMenu());
     const auto action = [&](int id) {
