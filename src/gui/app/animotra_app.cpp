@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +24,7 @@
 #include "gui/effects/effects_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "gui/platform/web_browser.h"
 #include "model/name_counters.h"
 
 // The resources live in a static library, whose registration the linker would drop unasked.
@@ -219,7 +219,7 @@ QUrl CAnimotraApp::UrlForTarget(const QString& target) {
 }
 
 bool CAnimotraApp::ShellOpenUrl(const QString& target) {
-    return QDesktopServices::openUrl(UrlForTarget(target));
+    return OpenInWebBrowser(UrlForTarget(target));
 }
 
 void CAnimotraApp::RegisterDesktopFiles() {

@@ -25,6 +25,7 @@
 #include "gui/io/save_as_commands.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "gui/platform/web_browser.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
 #include "model/project_file.h"
@@ -258,6 +259,10 @@ void CDocumentShell::ShowMessage(int id, const std::string& argument) {
 
 int CDocumentShell::WorkspaceMode() const {
     return m_frame.View()->WorkspaceMode();
+}
+
+void CDocumentShell::OpenInBrowser(const std::filesystem::path& page) {
+    OpenInWebBrowser(QUrl::fromLocalFile(FromPath(page)));
 }
 
 void CDocumentShell::ReloadAnimationPage() {

@@ -66,6 +66,7 @@ public:
     void ShowMessage(int id, const std::string& argument) override;
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
+    void OpenInBrowser(const std::filesystem::path& page) override;
     void ReloadAnimationPage() override;
     void ReloadFramePage(CAnimFrame* frame) override;
     void InvalidateFramesListRow(int index) override;

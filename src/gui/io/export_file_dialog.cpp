@@ -33,7 +33,9 @@ void SetFileDialogAnswer(FileDialogAnswer answer) {
 bool ExecFileDialog(QFileDialog& dialog) {
     if (Answer()) {
         dialog.setResult(QDialog::Rejected);
-        Answer()(dialog);
+        // A copy runs: the answer may set the one for a dialog that this one opens.
+        const FileDialogAnswer answer = Answer();
+        answer(dialog);
         return dialog.result() == QDialog::Accepted;
     }
     return dialog.exec() == QDialog::Accepted;

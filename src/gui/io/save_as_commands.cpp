@@ -2,12 +2,15 @@
 
 #include <QApplication>
 
-#include "gui/io/export_dialogs.h"
-#include "gui/platform/command_router.h"
-#include "files/frame_export.h"
-#include "document/save_commands.h"
-#include "document/animotra_doc.h"
 #include "base/settings.h"
+#include "document/animotra_doc.h"
+#include "document/html_commands.h"
+#include "document/save_commands.h"
+#include "files/frame_export.h"
+#include "gui/io/avi_save_dialog.h"
+#include "gui/io/export_dialogs.h"
+#include "gui/io/web_export_dialogs.h"
+#include "gui/platform/command_router.h"
 
 namespace animotra::gui {
 namespace {
@@ -98,6 +101,11 @@ void CSaveAsCommands::Register(CCommandTarget& target) {
         {ID_SAVE_AS_ANI, &CSaveAsCommands::OnSaveAsAni},
         {ID_SAVE_AS_CUR, &CSaveAsCommands::OnSaveAsCur},
         {ID_SAVE_AS_ICO, &CSaveAsCommands::OnSaveAsIco},
+        {ID_SAVE_AS_AVI, &CSaveAsCommands::OnSaveAsAvi},
+        {ID_SAVE_AS_SWF, &CSaveAsCommands::OnSaveAsSwf},
+        {ID_EXPORT_HTML, &CSaveAsCommands::OnExportHtml},
+        {ID_PREVIEW_GIF_BROWSER, &CSaveAsCommands::OnPreviewGifInBrowser},
+        {ID_PREVIEW_SWF_BROWSER, &CSaveAsCommands::OnPreviewFlashInBrowser},
     };
     for (const auto& s : saves) {
         target.OnCommand(s.id, [this, run = s.run] { (this->*run)(); });
@@ -108,10 +116,6 @@ void CSaveAsCommands::Register(CCommandTarget& target) {
         target.OnCommand(id, [this, code] { OnExportFrames(code); });
         target.OnUpdate(id, hasFrames(id));
     }
-    // AVI, SWF and HTML are written by roads of their own with dialogs of their own; until they
-    // are registered here their items stay disabled.
-    for (int id : {ID_SAVE_AS_AVI, ID_SAVE_AS_SWF, ID_EXPORT_HTML})
-        target.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 void CSaveAsCommands::OnSaveAsGif() {
@@ -152,6 +156,40 @@ void CSaveAsCommands::OnSaveAsIco() {
                              QStringLiteral("ICO"), InitialName(".ico"));
     if (!ExecFileDialog(dialog)) return;
     WithWaitCursor([&] { animotra::OnSaveAsIco(m_doc, ToPath(dialog.ChosenPath())); });
+}
+
+void CSaveAsCommands::OnSaveAsAvi() {
+    if (m_doc.GetFrameCount() == 0) return;
+    CBrowseAVIDialog dialog(m_parent, InitialName(".avi"), m_doc,
+                            COLORREF(m_doc.Settings().DefaultBackgroundColor) & 0xFFFFFF);
+    if (!ExecFileDialog(dialog)) return;
+    const AviSaveSettings settings = dialog.Settings();
+    WithWaitCursor([&] { animotra::OnSaveAsAvi(m_doc, ToPath(dialog.ChosenPath()), settings); });
+}
+
+void CSaveAsCommands::OnSaveAsSwf() {
+    const CSettings& settings = m_doc.Settings();
+    CBrowseSWFDialog dialog(m_parent, InitialName(".swf"), settings.FlashEncode == 0,
+                            settings.FlashJpegQualityForUse(), ProposedSwfFrameRate(m_doc));
+    if (!ExecFileDialog(dialog)) return;
+    SwfSaveChoice choice{ToPath(dialog.ChosenPath()), dialog.Jpeg(), dialog.Quality(),
+                         dialog.FrameRate()};
+    WithWaitCursor([&] { animotra::OnSaveAsSwf(m_doc, choice); });
+}
+
+void CSaveAsCommands::OnExportHtml() {
+    CBrowseHtmlDialog dialog(m_parent, InitialName(".htm"));
+    if (!ExecFileDialog(dialog)) return;
+    HtmlExportChoice choice{ToPath(dialog.ChosenPath()), dialog.Flash()};
+    WithWaitCursor([&] { animotra::OnExportHtml(m_doc, choice); });
+}
+
+void CSaveAsCommands::OnPreviewGifInBrowser() {
+    WithWaitCursor([&] { animotra::OnPreviewGifInBrowser(m_doc); });
+}
+
+void CSaveAsCommands::OnPreviewFlashInBrowser() {
+    WithWaitCursor([&] { animotra::OnPreviewFlashInBrowser(m_doc); });
 }
 
 void CSaveAsCommands::OnExportFrames(int formatCode) {

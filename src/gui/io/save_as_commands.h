@@ -1,5 +1,5 @@
-// The window side of the document's Save As and Export Frames commands: the menu items, the
-// save dialog of each format with its options, and the hand-over to the document's save
+// The window side of the document's Save As, Export Frames and web page commands: the menu
+// items, the save dialog of each format with its options, and the hand-over to the document's
 // commands, which show the status-bar progress and report failures.
 #pragma once
 
@@ -39,8 +39,13 @@ public:
     void OnSaveAsAni();
     void OnSaveAsCur();
     void OnSaveAsIco();
+    void OnSaveAsAvi();
+    void OnSaveAsSwf();
     // formatCode: the CurrentFilter code (1 GIF .. 11 ANI).
     void OnExportFrames(int formatCode);
+    void OnExportHtml();
+    void OnPreviewGifInBrowser();
+    void OnPreviewFlashInBrowser();
 
 private:
     QString InitialName(const char* extension) const;

@@ -14,6 +14,7 @@
 
 #include "../../core/effects/effect_fixtures.h"
 #include "../gui_test_app.h"
+#include "../screenshot_util.h"
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
@@ -29,6 +30,9 @@
 
 namespace animotra::gui {
 namespace {
+
+using test::SaveShot;
+using test::Wait;
 
 // Four frames of a square walking across a 160x120 canvas.
 void MakeWalk(CAnimation& a) {
@@ -56,12 +60,6 @@ void MakeWalk(CAnimation& a) {
     }
 }
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Starts the program on the file with its own settings in the folder, shown at its own size.
 bool Start(CAnimotraApp& app, const QTemporaryDir& dir, const QString& file) {
     StartOptions opt;
@@ -69,15 +67,6 @@ bool Start(CAnimotraApp& app, const QTemporaryDir& dir, const QString& file) {
     opt.registerDesktopFiles = false;
     opt.showMaximized = false;
     return app.InitInstance({file}, opt);
-}
-
-// Saves the window's picture under the screenshot folder and says where.
-void SaveShot(QWidget* window, const QByteArray& out, const QString& name) {
-    QDir().mkpath(QString::fromUtf8(out));
-    const QString png = QDir(QString::fromUtf8(out)).filePath(name);
-    ASSERT_TRUE(window->grab().save(png, "PNG"));
-    ASSERT_TRUE(QFileInfo(png).size() > 0);
-    std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
 }
 
 TEST(Screenshot, MainWindowWithAMultiFrameGif) {

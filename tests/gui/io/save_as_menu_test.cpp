@@ -15,11 +15,11 @@
 #include <QToolButton>
 
 #include "../app_fixture.h"
+#include "document/save_commands.h"
 #include "gui/io/export_dialogs.h"
 #include "gui/io/hot_spot_picker.h"
 #include "gui/io/save_as_commands.h"
 #include "gui/optimize/playback_button_bar.h"
-#include "document/save_commands.h"
 
 namespace animotra::gui {
 namespace {
@@ -338,22 +338,25 @@ TEST_F(SaveAsMenu, IconFormatsRefuseALargeCanvasBeforeAnyDialog) {
     EXPECT_EQ(QDir(dir.path()).entryList({"big*"}).size(), 0);
 }
 
-TEST_F(SaveAsMenu, ItemsAreEnabledWithFramesAndTheVideoAndWebRoadsWaitForTheirWriters) {
+TEST_F(SaveAsMenu, ItemsAreEnabledOnlyWithFrames) {
     Start();
     // A blank document without a path proposes no name.
     AnswerDialog(dir.filePath("blank.gif"));
     ASSERT_TRUE(Choose(kSaveAs, ID_SAVE_AS_GIF));
     EXPECT_EQ(proposed.toStdString(), "");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("blank.gif")));
-    for (int id : {ID_SAVE_AS_AVI, ID_SAVE_AS_SWF})
-        EXPECT_FALSE(MenuItem(kSaveAs, id)->isEnabled()) << id;
-    EXPECT_FALSE(MenuItem({"File"}, ID_EXPORT_HTML)->isEnabled());
+    for (const ExportMenuItem& item : SaveAsMenuItems())
+        EXPECT_TRUE(MenuItem(kSaveAs, item.id)->isEnabled()) << item.id;
+    const int webItems[] = {ID_EXPORT_HTML, ID_PREVIEW_GIF_BROWSER, ID_PREVIEW_SWF_BROWSER};
+    for (int id : webItems) EXPECT_TRUE(MenuItem({"File"}, id)->isEnabled()) << id;
 
     while (Doc().GetFrameCount() > 0) Doc().RemoveFrameAt(0);
     for (const ExportMenuItem& item : SaveAsMenuItems())
         EXPECT_FALSE(MenuItem(kSaveAs, item.id)->isEnabled()) << item.id;
     for (const ExportMenuItem& item : ExportFramesMenuItems())
-        EXPECT_EQ(MenuItem(kExport, item.id)->isEnabled(), item.id == ID_EXPORT_FRAMES_PCX) << item.id;
+        EXPECT_EQ(MenuItem(kExport, item.id)->isEnabled(), item.id == ID_EXPORT_FRAMES_PCX)
+            << item.id;
+    for (int id : webItems) EXPECT_FALSE(MenuItem({"File"}, id)->isEnabled()) << id;
     // The Save as GIF button's arrow opens the same menus.
     auto* button = frame->MainToolBar()->findChild<QToolButton*>("SaveAsButton");
     ASSERT_NE(button, nullptr);
