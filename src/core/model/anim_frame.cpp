@@ -118,6 +118,16 @@ Point ShadowPosition(const CObjectInstance& inst, const CFrameObject& object) {
 
 }  // namespace
 
+void DrawObjectAt(Image* dib, Point origin, int zoom, const CFrameObject& object, Point pos,
+                  int transparency) {
+    CObjectInstance placement;
+    placement.m_nLeft = pos.x;
+    placement.m_nTop = pos.y;
+    placement.m_nTransparency = uint8_t(std::clamp(transparency, 0, 255));
+    DrawPlacement(dib, origin, zoom, placement, object,
+                  {pos.x + object.m_nShadowX, pos.y + object.m_nShadowY});
+}
+
 void CAnimFrame::Draw(Image* dib, Point origin, int zoom) const {
     DrawWithShadowAt(dib, origin, zoom, nullptr, {});
 }

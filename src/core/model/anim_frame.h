@@ -33,6 +33,12 @@ enum GifDisposal : int {
     kDisposalRestorePrevious = 3,
 };
 
+// One object drawn as a visible placement would be: its shadow (when it has one) at pos plus
+// the shadow's offset, then its image at pos, both with the placement transparency t, at a
+// zoom (1, n >= 2 enlarged, n <= -2 reduced) onto a surface whose origin is at dib's top-left.
+void DrawObjectAt(Image* dib, Point origin, int zoom, const CFrameObject& object, Point pos,
+                  int transparency);
+
 class CAnimFrame : public CRefObject {
 public:
     // A new frame takes the application's DefaultDelay setting.

@@ -56,11 +56,11 @@ CUndoAction* CTextShape::CreateTransformAction() {
 }
 
 ImagePtr CTextShape::Render() {
-    return RenderText(false, 0);
+    return RenderText(false, 0, nullptr);
 }
 
-ImagePtr CTextShape::RenderAlternateChars(int parity) {
-    return RenderText(true, parity);
+ImagePtr CTextShape::RenderAlternateChars(int parity, int* margins) {
+    return RenderText(true, parity, margins);
 }
 
 ImagePtr CTextShape::RenderScaled(double factorX, double factorY, double angle) {
@@ -131,7 +131,7 @@ RenderCost CTextShape::EstimateRender() const {
     return cost;
 }
 
-ImagePtr CTextShape::RenderText(bool alternate, int parity) {
+ImagePtr CTextShape::RenderText(bool alternate, int parity, int* margins) {
     m_bRenderFailed = false;
     if (RunsAreEmpty(m_Runs)) {
         m_dExtentWidth = m_dExtentHeight = 0;
@@ -207,6 +207,12 @@ ImagePtr CTextShape::RenderText(bool alternate, int parity) {
 
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!GetTransparentMargins(canvas.get(), left, top, right, bottom)) return RenderFailed();
+    if (margins) {
+        margins[0] = left;
+        margins[1] = top;
+        margins[2] = right;
+        margins[3] = bottom;
+    }
     if (!alternate) {
         m_nMargins[0] = left;
         m_nMargins[1] = top;

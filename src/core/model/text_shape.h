@@ -29,8 +29,10 @@ public:
     // Keeps the first n characters counted across the runs in order.
     void TruncateText(int n);
     // Render with every other character of each line: parity 0 draws the odd positions,
-    // any other parity the even ones. Uses the stored extent and stores no margins.
-    ImagePtr RenderAlternateChars(int parity);
+    // any other parity the even ones. Uses the stored extent and stores no margins; the
+    // margins this render trimmed (left, top, right, bottom) go to margins when given, so a
+    // caller can place the half where it stands in the whole text.
+    ImagePtr RenderAlternateChars(int parity, int* margins = nullptr);
 
     // The fonts come from here; tests lay out with a fake font.
     void SetFontEngine(IFontEngine* engine) {
@@ -64,7 +66,7 @@ private:
     };
     bool PlanCanvas(const std::vector<FontPtr>& fonts, bool alternate, TextCanvasPlan& plan,
                     bool& tooLarge) const;
-    ImagePtr RenderText(bool alternate, int parity);
+    ImagePtr RenderText(bool alternate, int parity, int* margins);
 
     IFontEngine* m_pFontEngine;
 };

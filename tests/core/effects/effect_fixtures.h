@@ -4,12 +4,24 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 
 #include "model/frame_object.h"
 #include "model/object_instance.h"
 #include "raster/dib.h"
 
 namespace animotra::test {
+
+// The folder the effect tests write their contact sheets into.
+inline std::filesystem::path ContactSheetDir() {
+    const char* env = std::getenv("ANIMOTRA_TEST_OUTPUT");
+    std::filesystem::path dir =
+        env && *env ? std::filesystem::path(env) : std::filesystem::current_path() / "test_output";
+    dir /= "effects_contact_sheet";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 inline ImagePtr PhotoImage(int w, int h) {
     ImagePtr img = CreateTransparentDIB(w, h);

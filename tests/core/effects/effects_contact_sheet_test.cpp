@@ -21,15 +21,6 @@ namespace {
 constexpr int kPicW = 120, kPicH = 90, kPad = 6;
 constexpr int kTileW = kPicW + 2 * kPad, kTileH = kPicH + 2 * kPad;
 
-std::filesystem::path SheetDir() {
-    const char* env = std::getenv("ANIMOTRA_TEST_OUTPUT");
-    std::filesystem::path dir =
-        env && *env ? std::filesystem::path(env) : std::filesystem::current_path() / "test_output";
-    dir /= "effects_contact_sheet";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST(EffectsContactSheet, EveryEffectAtFourStepsOfItsEntry) {
     CTransitionEffectSet effects;
     RefPtr<CObjectInstance> base = test::PhotoInstance(kPicW, kPicH);
@@ -67,7 +58,7 @@ TEST(EffectsContactSheet, EveryEffectAtFourStepsOfItsEntry) {
         CompositeDIBOver(sheet.get(), {0, 0}, diamond.get(),
                          {i * kTileW + kPad, (kTransitionEffectCount + 1) * kTileH + kPad}, 0);
     }
-    const auto path = SheetDir() / "transitions.png";
+    const auto path = test::ContactSheetDir() / "transitions.png";
     ASSERT_TRUE(testing::WritePng(sheet.get(), path));
     std::cout << "contact sheet: " << path << "\n";
 }
