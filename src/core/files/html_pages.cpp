@@ -84,8 +84,12 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
+std::string PagePath(const std::filesystem::path& path) {
+    return HtmlEscape(PercentEncode(std::filesystem::absolute(path).string(), true));
+}
+
 std::string PageFileUrl(const std::filesystem::path& path) {
-    return HtmlEscape("file://" + PercentEncode(std::filesystem::absolute(path).string(), true));
+    return "file://" + PagePath(path);
 }
 
 std::string GifPreviewPage(const std::filesystem::path& gif, int width, int height) {
@@ -98,7 +102,7 @@ std::string GifPreviewPage(const std::filesystem::path& gif, int width, int heig
 std::string FlashPreviewPage(const std::filesystem::path& swf, int width, int height) {
     return "<html><head><title>Orvanta Animotra Preview Flash Animation</title></head>"
            "<body bgcolor=\"#FFFFFF\">" +
-           kGap + Format(kFlashObject, width, height) + kGap + Param(PageFileUrl(swf)) +
+           kGap + Format(kFlashObject, width, height) + kGap + Param(PagePath(swf)) +
            kQualityParam + kWmodeParam + kGap + "</body></html>";
 }
 

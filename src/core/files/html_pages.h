@@ -1,7 +1,7 @@
 // The web pages that show the animation: two preview pages that name the GIF or the Flash movie
-// by its full path, and two exported pages that name it by its file name, so page and picture
-// work when they are moved together. Every path put into a page is percent-encoded and then
-// HTML-escaped, so no file name can end an attribute or start a tag.
+// by its full path (the GIF as a file URL), and two exported pages that name it by its file
+// name, so page and picture work when they are moved together. Every path put into a page is
+// percent-encoded and then HTML-escaped, so no file name can end an attribute or start a tag.
 #pragma once
 
 #include <filesystem>
@@ -14,7 +14,9 @@ namespace animotra {
 std::string PercentEncode(std::string_view text, bool keepSlashes);
 // &, <, >, " and ' as character references.
 std::string HtmlEscape(std::string_view text);
-// "file://" and the absolute path, percent-encoded, ready to be put into a page.
+// The absolute path, percent-encoded, ready to be put into a page (the Flash preview names its
+// movie so); and the same after "file://" (the GIF preview's picture).
+std::string PagePath(const std::filesystem::path& path);
 std::string PageFileUrl(const std::filesystem::path& path);
 
 std::string GifPreviewPage(const std::filesystem::path& gif, int width, int height);

@@ -23,6 +23,7 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
 #include "gui/canvas/zoom.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/save_as_commands.h"
@@ -109,10 +110,13 @@ void CMainFrame::BuildMenus() {
     Add(file, ID_SAVE_AS_GIF, tr("Save as &GIF..."));
     BuildExportMenus(file);
     file->addSeparator();
+    const QIcon browser = ThemeIcon("internet-web-browser");
     Add(file, ID_PREVIEW_GIF_BROWSER, tr("Preview as GIF in &Browser"),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G))
+        ->setIcon(browser);
     Add(file, ID_PREVIEW_SWF_BROWSER, tr("Preview as SWF in B&rowser"),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
+        ->setIcon(browser);
     Add(file, ID_FILE_PRINT, tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     Add(file, ID_FILE_PRINT_SETUP, tr("P&rint Setup..."));
     file->addSeparator();
@@ -206,8 +210,13 @@ void CMainFrame::BuildExportMenus(QMenu* file) {
     m_saveAsMenu =
         file->addMenu(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save As &Type"));
     m_saveAsMenu->setObjectName(QStringLiteral("SaveAsType"));
-    for (const ExportMenuItem& item : SaveAsMenuItems())
-        Add(m_saveAsMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
+    for (const ExportMenuItem& item : SaveAsMenuItems()) {
+        QAction* a =
+            Add(m_saveAsMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
+        // The video and the movie have icons of their kinds; the picture formats share one.
+        if (item.id == ID_SAVE_AS_AVI) a->setIcon(ThemeIcon("video-x-generic"));
+        if (item.id == ID_SAVE_AS_SWF) a->setIcon(ThemeIcon("application-x-shockwave-flash"));
+    }
     m_router->WatchMenu(m_saveAsMenu);
     m_exportMenu =
         file->addMenu(style()->standardIcon(QStyle::SP_FileDialogListView), tr("&Export Frames"));
@@ -215,7 +224,7 @@ void CMainFrame::BuildExportMenus(QMenu* file) {
     for (const ExportMenuItem& item : ExportFramesMenuItems())
         Add(m_exportMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
     m_router->WatchMenu(m_exportMenu);
-    Add(file, ID_EXPORT_HTML, tr("Export &HTML..."));
+    Add(file, ID_EXPORT_HTML, tr("Export &HTML..."))->setIcon(ThemeIcon("text-html"));
     const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (QMenu* menu : {m_saveAsMenu, m_exportMenu})

@@ -29,7 +29,7 @@ TEST(HtmlPages, PreviewPagesNameTheFileByItsFullUrl) {
                   "<OBJECT classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" "
                   "codebase=\"/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\" WIDTH=640 "
                   "HEIGHT=480>" +
-                  kGap + "<PARAM NAME=movie VALUE=\"" + url +
+                  kGap + "<PARAM NAME=movie VALUE=\"/tmp/animotra/" + kTrickyEncoded +
                   ".swf\"><PARAM NAME=quality VALUE=high><PARAM NAME=wmode VALUE=opaque>" + kGap +
                   "</body></html>");
 }

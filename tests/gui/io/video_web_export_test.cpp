@@ -317,6 +317,9 @@ TEST_F(VideoWebExport, ThePreviewsOpenTheirPagesInTheBrowser) {
     ASSERT_TRUE(gif && flash);
     EXPECT_EQ(gif->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
     EXPECT_EQ(flash->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    for (QAction* a : {gif, flash, MenuItem({"File"}, ID_EXPORT_HTML),
+                       MenuItem(kSaveAs, ID_SAVE_AS_AVI), MenuItem(kSaveAs, ID_SAVE_AS_SWF)})
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
     ASSERT_TRUE(Choose({"File"}, ID_PREVIEW_GIF_BROWSER));
     ASSERT_TRUE(Choose({"File"}, ID_PREVIEW_SWF_BROWSER));
     const std::filesystem::path& tmp = PrivateTempDir();
