@@ -39,8 +39,14 @@ constexpr int IDS_COLLECTING_PALETTE = 61521;
 constexpr int IDS_COMPARING_FRAMES = 61522;
 constexpr int IDS_CONVERTING_TO_AVI = 61536;
 constexpr int IDS_LOCKED_CANNOT_MOVE = 61539;
+constexpr int IDS_NO_TRANSPARENT_BORDER = 61540;
+constexpr int IDS_MERGE_NOTHING_VISIBLE = 61541;
 constexpr int IDS_ERASE_NO_OBJECT = 61542;
 constexpr int IDS_ERASE_NO_SELECTION = 61543;
+constexpr int IDS_NEED_ONE_OBJECT = 61544;
+constexpr int IDS_NO_OBJECT_CHOSEN = 61545;
+constexpr int IDS_ALREADY_IN_FRONT = 61546;
+constexpr int IDS_ALREADY_AT_BACK = 61547;
 constexpr int IDS_PAINT_NO_OBJECT = 61548;
 constexpr int IDS_PAINT_NO_SELECTION = 61549;
 constexpr int IDS_FILL_NO_OBJECT = 61550;
@@ -127,6 +133,39 @@ constexpr int ID_IMAGE_GAUSSIAN_BLUR = 32827;
 constexpr int ID_IMAGE_SHARPEN = 32828;
 constexpr int ID_IMAGE_EMBOSS = 32829;
 constexpr int ID_FRAME_PROPERTIES = 32862;
+// The objects list's commands.
+constexpr int ID_OBJECT_NEW = 32929;
+constexpr int ID_OBJECT_DUPLICATE = 32930;
+constexpr int ID_OBJECT_DELETE = 32931;
+constexpr int ID_OBJECT_SHOW_DETAILS = 32932;
+constexpr int ID_OBJECT_TRIM = 32934;
+constexpr int ID_OBJECT_COMBINE = 32941;
+constexpr int ID_OBJECT_MAKE_FRAME_SINGLE = 32942;
+constexpr int ID_ARRANGE_BRING_FORWARD = 32992;
+constexpr int ID_ARRANGE_SEND_BACKWARD = 32993;
+constexpr int ID_ARRANGE_BRING_TO_FRONT = 32994;
+constexpr int ID_ARRANGE_SEND_BACKWARD_2 = 32995;  // a second button of the same command
+// The other adjustments, each with its before-and-after window.
+constexpr int ID_IMAGE_NEGATIVE = 32832;
+constexpr int ID_IMAGE_BRIGHTNESS = 33019;
+constexpr int ID_IMAGE_CONTRAST = 32822;
+constexpr int ID_IMAGE_AVERAGE_BLUR = 32826;
+constexpr int ID_IMAGE_SUNSPOT = 32831;
+// One-click image commands.
+constexpr int ID_IMAGE_GRAYSCALE = 32805;
+constexpr int ID_IMAGE_MIRROR_HORIZONTALLY = 32819;
+constexpr int ID_IMAGE_MIRROR_VERTICALLY = 32820;
+constexpr int ID_IMAGE_SHARPEN_SOFT = 33022;
+constexpr int ID_IMAGE_SHARPEN_MEDIUM = 33024;
+constexpr int ID_IMAGE_SHARPEN_STRONG = 33021;
+constexpr int ID_IMAGE_BLUR_SOFT = 33025;
+constexpr int ID_IMAGE_BLUR = 33020;
+// The adjustment window's zoom and layout.
+constexpr int ID_ADJUST_ZOOM_IN = 32983;
+constexpr int ID_ADJUST_ZOOM_OUT = 32984;
+constexpr int ID_ADJUST_ZOOM_ACTUAL = 32985;
+constexpr int ID_ADJUST_LAYOUT = 32987;
+constexpr int ID_ADJUST_ZOOM_COMBO = 32988;
 
 // Frames
 constexpr int ID_FRAMES_ADD = 32896;

@@ -15,6 +15,14 @@ class CObjectInstance;
 class CProgressCallback;
 class IDocObserver;
 
+// Answers of a question with Yes, Yes to all, No and No to all buttons.
+enum QuestionAnswer : int {
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+    kAnswerYesToAll = 19,
+    kAnswerNoToAll = 20
+};
+
 enum class DocView { FramesList, EditPicture, ObjectsList, Optimize, EffectsRender, MainView };
 
 class IDocWindows {
@@ -47,6 +55,14 @@ public:
     virtual CProgressCallback* StatusProgress() = 0;
     // The page the main view shows: 0 Edit, 1 Effects, 2 Optimize, 3 Preview.
     virtual int WorkspaceMode() const = 0;
+    // Asks with Yes, Yes to all, No and No to all buttons; closing the box is No. Without
+    // windows nothing is converted, so the default is No.
+    virtual int AskYesNoAll(const std::string& text) {
+        (void)text;
+        return kAnswerNo;
+    }
+    // An information box with a text the caller composed.
+    virtual void ShowInformation(const std::string& text) { (void)text; }
     // Opens a page in the user's web browser.
     virtual void OpenInBrowser(const std::filesystem::path& page) { (void)page; }
 

@@ -23,6 +23,7 @@
 #include "gui/effects/ripple_dialog.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/io/save_as_commands.h"
+#include "gui/panels/object_commands_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
@@ -96,6 +97,8 @@ void CDocumentShell::BuildCommands() {
         *this,
         {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
          [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; }});
+    BindObjectCommands(
+        *this, [this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; });
     m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
     m_saveAs->Register(*this);
 }
@@ -254,6 +257,28 @@ void CDocumentShell::AddToRecentFiles(const std::filesystem::path& path) {
 void CDocumentShell::ShowMessage(int id, const std::string& argument) {
     if (m_quiet) return;
     AppMessageBox(id, QString::fromStdString(argument), QMessageBox::Critical, QMessageBox::Ok,
+                  &m_frame);
+}
+
+int CDocumentShell::AskYesNoAll(const std::string& text) {
+    switch (AppMessageBox(QString::fromStdString(text), QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                              QMessageBox::NoToAll,
+                          &m_frame)) {
+        case QMessageBox::Yes:
+            return kAnswerYes;
+        case QMessageBox::YesToAll:
+            return kAnswerYesToAll;
+        case QMessageBox::NoToAll:
+            return kAnswerNoToAll;
+        default:
+            // No, and closing the box.
+            return kAnswerNo;
+    }
+}
+
+void CDocumentShell::ShowInformation(const std::string& text) {
+    AppMessageBox(QString::fromStdString(text), QMessageBox::Information, QMessageBox::Ok,
                   &m_frame);
 }
 

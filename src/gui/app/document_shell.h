@@ -64,6 +64,8 @@ public:
                                                         bool replace) override;
     void AddToRecentFiles(const std::filesystem::path& path) override;
     void ShowMessage(int id, const std::string& argument) override;
+    int AskYesNoAll(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
     void OpenInBrowser(const std::filesystem::path& page) override;

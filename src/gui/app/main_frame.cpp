@@ -27,6 +27,7 @@
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/save_as_commands.h"
+#include "gui/panels/object_commands_ui.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
 
@@ -145,6 +146,17 @@ void CMainFrame::BuildMenus() {
         QKeySequence(Qt::ALT | Qt::Key_Return));
     Add(edit, ID_PREFERENCES, tr("Pr&eferences..."));
     m_router->WatchMenu(edit);
+
+    QMenu* objects = bar->addMenu(tr("&Object"));
+    objects->setObjectName(QStringLiteral("ObjectMenu"));
+    for (const ObjectCommandEntry& c : ObjectCommandTexts()) {
+        // The panel's second backward button and its details switch have no menu item.
+        if (c.id == ID_ARRANGE_SEND_BACKWARD_2 || c.id == ID_OBJECT_SHOW_DETAILS) continue;
+        if (c.id == ID_ARRANGE_BRING_FORWARD || c.id == ID_OBJECT_COMBINE)
+            objects->addSeparator();
+        Add(objects, c.id, ObjectCommandText(c.id))->setIcon(ObjectCommandIcon(c.id));
+    }
+    m_router->WatchMenu(objects);
 
     QMenu* frames = bar->addMenu(tr("F&rames"));
     for (const FrameCommandText& c : FrameCommandTexts()) {

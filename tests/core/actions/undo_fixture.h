@@ -42,7 +42,17 @@ struct FakeWindows : IDocWindows, IDocObserver {
         return std::nullopt;
     }
     void AddToRecentFiles(const std::filesystem::path&) override {}
-    void ShowMessage(int, const std::string&) override {}
+    std::vector<int> messages;
+    void ShowMessage(int id, const std::string&) override { messages.push_back(id); }
+    std::vector<std::string> informations;
+    void ShowInformation(const std::string& text) override { informations.push_back(text); }
+    // Questions asked, and the answers given in turn (No once they run out).
+    std::vector<std::string> questions;
+    std::vector<int> answers;
+    int AskYesNoAll(const std::string& text) override {
+        questions.push_back(text);
+        return questions.size() <= answers.size() ? answers[questions.size() - 1] : kAnswerNo;
+    }
     CProgressCallback* StatusProgress() override { return nullptr; }
     int mode = 0;
     int WorkspaceMode() const override { return mode; }
