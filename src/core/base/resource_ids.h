@@ -37,6 +37,9 @@ constexpr int IDS_SAVING_PROJECT = 61518;
 constexpr int IDS_CROPPING_TRANSPARENT = 61520;
 constexpr int IDS_COLLECTING_PALETTE = 61521;
 constexpr int IDS_COMPARING_FRAMES = 61522;
+constexpr int IDS_BANNER_ENTER_TEXT = 61532;
+constexpr int IDS_BANNER_ENABLE_EFFECT = 61533;
+constexpr int IDS_BANNER_FAILED = 61534;
 constexpr int IDS_CONVERTING_TO_AVI = 61536;
 constexpr int IDS_LOCKED_CANNOT_MOVE = 61539;
 constexpr int IDS_NO_TRANSPARENT_BORDER = 61540;
@@ -73,6 +76,8 @@ constexpr int IDS_PAGES_NOT_READ = 61731;
 constexpr int IDS_FILE_READ_ONLY = 61732;
 constexpr int IDS_OPEN_OUT_OF_MEMORY = 61733;
 constexpr int IDS_PICTURE_KIND_UNSUPPORTED = 61734;
+// A banner whose pictures would take more memory than a generation may use.
+constexpr int IDS_BANNER_TOO_LARGE = 61735;
 
 // Commands.
 // File

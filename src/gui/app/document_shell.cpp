@@ -20,6 +20,7 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
+#include "gui/effects/banner_dialog.h"
 #include "gui/effects/ripple_dialog.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/io/save_as_commands.h"
@@ -81,6 +82,7 @@ CDocumentShell::~CDocumentShell() {
 void CDocumentShell::BuildCommands() {
     InstallEffectCommands(*this, *m_frame.View());
     InstallGeneratedFrameCommands(*this, *m_doc, &m_frame);
+    InstallBannerCommand(*this, *m_doc, [this] { return WorkspaceMode(); }, &m_frame);
     OnCommand(ID_FILE_SAVE, [this] { Save(false); });
     OnUpdate(ID_FILE_SAVE, [](CCmdUI& ui) { ui.Enable(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { Save(true); });

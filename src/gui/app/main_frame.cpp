@@ -20,6 +20,7 @@
 #include "gui/app/animotra_view.h"
 #include "gui/app/frame_commands_ui.h"
 #include "gui/canvas/edit_picture_frame.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
 #include "gui/canvas/zoom.h"
@@ -141,6 +142,8 @@ void CMainFrame::BuildMenus() {
     Add(edit, ID_EDIT_SELECT_ALL, tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
     Add(edit, ID_EDIT_SELECT_NONE, tr("Select &None"), QKeySequence(Qt::Key_Escape));
     Add(edit, ID_EDIT_INVERT_SELECTION, tr("&Invert Selection"));
+    edit->addSeparator();
+    Add(edit, ID_ADD_BANNER_TEXT, tr("Add &Banner Text..."))->setIcon(ThemeIcon("insert-text"));
     edit->addSeparator();
     Add(edit, ID_OBJECT_PROPERTIES, tr("Object P&roperties"),
         QKeySequence(Qt::ALT | Qt::Key_Return));

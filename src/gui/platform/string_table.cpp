@@ -45,6 +45,14 @@ constexpr Entry kStrings[] = {
     {IDS_WRITING_FILE, QT_TRANSLATE_NOOP("StringTable", "Writing ")},
     {IDS_SAVE_FAILED, QT_TRANSLATE_NOOP("StringTable", "Saving to the file %s failed.")},
     {IDS_ERROR, QT_TRANSLATE_NOOP("StringTable", "Error")},
+    {IDS_BANNER_ENTER_TEXT, QT_TRANSLATE_NOOP("StringTable", "Please enter the banner's text.")},
+    {IDS_BANNER_ENABLE_EFFECT,
+     QT_TRANSLATE_NOOP("StringTable", "Please enable at least one effect: Enter or Exit.")},
+    {IDS_BANNER_FAILED, QT_TRANSLATE_NOOP("StringTable", "Creating the banner failed.")},
+    {IDS_BANNER_TOO_LARGE,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The banner's frames would need more memory than a banner may use. "
+                       "Use fewer frames, a smaller text or another effect.")},
     {IDS_NO_AUDIO_STREAM,
      QT_TRANSLATE_NOOP("StringTable",
                        "The file %s has no audio stream.\nChoose another file for the sound, "
