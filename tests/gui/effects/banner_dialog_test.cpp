@@ -239,6 +239,27 @@ TEST_F(BannerDialogTest, OkInsertsTheStyledBannerAfterTheCurrentFrameAndUndoTake
     EXPECT_EQ(Doc().m_objects.GetCount(), 1);
 }
 
+TEST_F(BannerDialogTest, EveryStrategyEntersAndLeavesThroughTheMenuAndUndoes) {
+    for (int kind = 0; kind < kBannerEffectCount; ++kind) {
+        SCOPED_TRACE(kind);
+        SetBannerDialogRunner([kind](CBannerTextDialog& d) {
+            TypeStyledText(d);
+            ChooseEffects(d, kind, 3, kind, 2);
+            return true;
+        });
+        AddBannerText();
+        ASSERT_EQ(Doc().GetFrameCount(), 7);
+        // The key frame shows the text.
+        EXPECT_EQ(Doc().GetFrame(3)->m_nDelay, 44);
+        EXPECT_GT(Doc().GetFrame(3)->CountVisibleInstances(), 1);
+        EXPECT_EQ(CheckCentralRule(Doc()), "");
+        Doc().OnEditUndo();
+        ASSERT_EQ(Doc().GetFrameCount(), 2);
+        EXPECT_EQ(Doc().m_objects.GetCount(), 1);
+    }
+    EXPECT_EQ(messages, QStringList());
+}
+
 TEST_F(BannerDialogTest, CancelChangesNothingAndTheCommandWaitsForTheEditPage) {
     SetBannerDialogRunner([](CBannerTextDialog& d) {
         TypeStyledText(d);
@@ -301,6 +322,13 @@ TEST_F(BannerDialogTest, ThePreviewPlaysAtTheFramesDelaysAndRefusesWithoutTextOr
         EXPECT_EQ(d.Preview()->BannerFrame(), &d.OwnFrame());
         EXPECT_TRUE(Control<QSpinBox>(d, 1255)->isEnabled());
         EXPECT_FALSE(Control<QSpinBox>(d, 1262)->isEnabled());  // Centre stays on
+        // A long text turning over 300 + 300 frames would take gigabytes: refused up front.
+        QTest::keyClicks(d.TextPage()->Edit(), QString(200, QLatin1Char('W')));
+        ChooseEffects(d, kBannerZoomInRotate, 300, kBannerZoomOutRotate, 300);
+        d.OnPreview();
+        EXPECT_FALSE(d.IsPreviewing());
+        EXPECT_EQ(messages.value(2), LoadStringText(IDS_BANNER_TOO_LARGE));
+        EXPECT_TRUE(Control<QSpinBox>(d, 1255)->isEnabled());
         return false;
     });
     AddBannerText();
