@@ -24,7 +24,11 @@
 #include "gui/effects/ripple_dialog.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/io/save_as_commands.h"
+#include "gui/panels/adjustment_frame.h"
+#include "gui/panels/image_commands_ui.h"
 #include "gui/panels/object_commands_ui.h"
+#include "gui/panels/object_panel_bar.h"
+#include "gui/panels/objects_list_view.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
@@ -66,6 +70,7 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
             LoadStringText(replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_AS_TITLE));
     };
     frame.AnimationViewBar()->AttachDocument(m_doc.get());
+    frame.ObjectPanelBar()->AttachDocument(m_doc.get());
     frame.View()->EffectsPage()->SetDocument(m_doc.get());
     BuildCommands();
     frame.SetDocumentTarget(this);
@@ -73,7 +78,10 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
 
 CDocumentShell::~CDocumentShell() {
     m_frame.SetDocumentTarget(nullptr);
+    // An adjustment window still open lets go of the document while it is there.
+    delete m_adjustmentFrame.data();
     m_frame.AnimationViewBar()->AttachDocument(nullptr);
+    m_frame.ObjectPanelBar()->AttachDocument(nullptr);
     m_frame.View()->EffectsPage()->SetDocument(nullptr);
     m_frame.View()->EditPictureView()->AttachDocument(nullptr);
     m_currentObject.reset();
@@ -101,6 +109,20 @@ void CDocumentShell::BuildCommands() {
          [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; }});
     BindObjectCommands(
         *this, [this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; });
+    BindImageCommands(
+        *this, {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
+                [this](CAdjustmentFrame* f) {
+                    m_adjustmentFrame = f;
+                    if (onAdjustmentOpened) onAdjustmentOpened(f);
+                }});
+    OnCommand(ID_OBJECT_SHOW_DETAILS, [this] {
+        m_doc->Settings().ShowDetails = m_doc->Settings().ShowDetails ? 0 : 1;
+        InvalidateView(DocView::ObjectsList);
+    });
+    OnUpdate(ID_OBJECT_SHOW_DETAILS, [this](CCmdUI& ui) {
+        ui.Enable(WorkspaceMode() == 0);
+        ui.SetCheck(m_doc->Settings().ShowDetails != 0);
+    });
     m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
     m_saveAs->Register(*this);
 }
@@ -215,17 +237,27 @@ void CDocumentShell::LeavePreview() {
 }
 
 bool CDocumentShell::HasView(DocView view) const {
-    return view == DocView::EditPicture || view == DocView::MainView || view == DocView::FramesList;
+    return view == DocView::EditPicture || view == DocView::MainView ||
+           view == DocView::FramesList || view == DocView::ObjectsList;
 }
 
 void CDocumentShell::InvalidateView(DocView view) {
     if (view == DocView::FramesList) m_frame.AnimationViewBar()->FramesList()->InvalidateAll();
     if (view == DocView::EditPicture) m_frame.View()->EditPictureView()->viewport()->update();
     if (view == DocView::MainView) m_frame.View()->update();
+    if (view == DocView::ObjectsList) m_frame.ObjectPanelBar()->List()->viewport()->update();
 }
 
 void CDocumentShell::SetCurrentObject(CObjectInstance* instance) {
     m_currentObject.reset(instance);
+}
+
+void CDocumentShell::FillObjectsList(bool allItems) {
+    m_frame.ObjectPanelBar()->List()->Fill(allItems);
+}
+
+void CDocumentShell::UpdatePanelTransparency() {
+    m_frame.ObjectPanelBar()->List()->UpdatePanelTransparency();
 }
 
 void CDocumentShell::ResetCanvasEditState() {
@@ -263,10 +295,10 @@ void CDocumentShell::ShowMessage(int id, const std::string& argument) {
 }
 
 int CDocumentShell::AskYesNoAll(const std::string& text) {
-    switch (AppMessageBox(QString::fromStdString(text), QMessageBox::Question,
-                          QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
-                              QMessageBox::NoToAll,
-                          &m_frame)) {
+    switch (AppMessageBox(
+        QString::fromStdString(text), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll,
+        &m_frame)) {
         case QMessageBox::Yes:
             return kAnswerYes;
         case QMessageBox::YesToAll:

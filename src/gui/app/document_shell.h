@@ -3,6 +3,7 @@
 // As, Undo, Redo), the close prompt and the Preview page's temporary GIF.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace animotra::gui {
 class CAnimotraApp;
 class CMainFrame;
 class CSaveAsCommands;
+class CAdjustmentFrame;
 
 class CDocumentShell : public IDocWindows, public CCommandTarget {
 public:
@@ -47,6 +49,8 @@ public:
 
     // The save prompt; by default the document manager's file dialog.
     std::function<std::optional<QString>(const QString& proposed, bool replace)> promptSaveName;
+    // Told of every adjustment window that opens.
+    std::function<void(CAdjustmentFrame*)> onAdjustmentOpened;
     // The image files to add as frames; by default the multi-selection open dialog.
     std::function<QStringList()> promptImageFiles;
 
@@ -57,8 +61,8 @@ public:
     void ResetCanvasEditState() override;
     void FreeOptimizedFrames() override {}
     void ActivateEditPage() override;
-    void FillObjectsList(bool) override {}
-    void UpdatePanelTransparency() override {}
+    void FillObjectsList(bool allItems) override;
+    void UpdatePanelTransparency() override;
     void AttachTracker(CObjectInstance* instance) override;
     std::optional<std::filesystem::path> PromptSaveName(const std::filesystem::path& proposed,
                                                         bool replace) override;
@@ -91,6 +95,7 @@ private:
     // counters, this window's questions and messages.
     COpenFileEnv m_openEnv;
     RefPtr<CObjectInstance> m_currentObject;
+    QPointer<CAdjustmentFrame> m_adjustmentFrame;
     bool m_promptCancelled = false;
     std::filesystem::path m_lastSaveName;
     bool m_quiet = false;

@@ -28,7 +28,9 @@
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/save_as_commands.h"
+#include "gui/panels/image_commands_ui.h"
 #include "gui/panels/object_commands_ui.h"
+#include "gui/panels/object_panel_bar.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
 
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildToolBar();
     m_animationViewBar->SetCommandRouter(m_router);
+    m_objectPanelBar->SetCommandRouter(m_router);
     m_router->UpdateAfterUserEvents();
     m_router->UpdateAll();
 }
@@ -155,11 +158,19 @@ void CMainFrame::BuildMenus() {
     for (const ObjectCommandEntry& c : ObjectCommandTexts()) {
         // The panel's second backward button and its details switch have no menu item.
         if (c.id == ID_ARRANGE_SEND_BACKWARD_2 || c.id == ID_OBJECT_SHOW_DETAILS) continue;
-        if (c.id == ID_ARRANGE_BRING_FORWARD || c.id == ID_OBJECT_COMBINE)
-            objects->addSeparator();
+        if (c.id == ID_ARRANGE_BRING_FORWARD || c.id == ID_OBJECT_COMBINE) objects->addSeparator();
         Add(objects, c.id, ObjectCommandText(c.id))->setIcon(ObjectCommandIcon(c.id));
     }
     m_router->WatchMenu(objects);
+
+    QMenu* image = bar->addMenu(tr("&Image"));
+    image->setObjectName(QStringLiteral("ImageMenu"));
+    for (const ImageCommandEntry& c : AdjustmentCommandTexts())
+        Add(image, c.id, ImageCommandText(c.id))->setIcon(ImageCommandIcon(c.id));
+    image->addSeparator();
+    for (const ImageCommandEntry& c : QuickImageCommandTexts())
+        Add(image, c.id, ImageCommandText(c.id))->setIcon(ImageCommandIcon(c.id));
+    m_router->WatchMenu(image);
 
     QMenu* frames = bar->addMenu(tr("F&rames"));
     for (const FrameCommandText& c : FrameCommandTexts()) {
@@ -309,6 +320,8 @@ void CMainFrame::BuildDocks() {
     m_animationBar->setMinimumWidth(172);
     addDockWidget(Qt::LeftDockWidgetArea, m_animationBar);
     m_objectsPanel = CaptionDock(tr("Objects Control Panel"), QStringLiteral("ObjectsPanel"), this);
+    m_objectPanelBar = new CObjectPanelBar;
+    m_objectsPanel->setWidget(m_objectPanelBar);
     m_objectsPanel->setAllowedAreas(Qt::RightDockWidgetArea);
     m_objectsPanel->setMinimumWidth(268);
     addDockWidget(Qt::RightDockWidgetArea, m_objectsPanel);
@@ -364,12 +377,13 @@ void CMainFrame::BuildFrameCommands() {
            [](CEditPictureFrameWnd& f) -> QWidget* { return f.PaintToolbar(); });
     toggle(ID_VIEW_PAINT_OPTIONS,
            [](CEditPictureFrameWnd& f) -> QWidget* { return f.OptionsBar(); });
-    // The bars of the other page frames come with those pages; until then they are not there,
-    // and their items show unchecked and do nothing.
-    for (int id : {ID_VIEW_OBJECTS_TOOLBAR}) {
-        OnCommand(id, [] {});
-        OnUpdate(id, [](CCmdUI& ui) { ui.SetCheck(false); });
-    }
+    OnCommand(ID_VIEW_OBJECTS_TOOLBAR, [this] {
+        QToolBar* bar = m_objectPanelBar->Frame()->ToolBar();
+        bar->setVisible(bar->isHidden());
+    });
+    OnUpdate(ID_VIEW_OBJECTS_TOOLBAR, [this](CCmdUI& ui) {
+        ui.SetCheck(!m_objectPanelBar->Frame()->ToolBar()->isHidden());
+    });
 
     // Zoom acts on the view of the page on show.
     const auto zoomCommand = [this](int id) {

@@ -20,6 +20,7 @@ namespace animotra::gui {
 class CAnimotraView;
 class CAnimationViewBar;
 class CProgressStatusBar;
+class CObjectPanelBar;
 
 class CMainFrame : public QMainWindow, public CCommandTarget, private IEditBars {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     // The frames list and the Animation and Frame pages inside the animation bar.
     CAnimationViewBar* AnimationViewBar() const { return m_animationViewBar; }
     QDockWidget* ObjectsPanel() const { return m_objectsPanel; }
+    // The options page, the object toolbar and the objects list inside the objects panel.
+    CObjectPanelBar* ObjectPanelBar() const { return m_objectPanelBar; }
     QMenu* RecentFilesMenu() const { return m_recentMenu; }
 
     // The later links of the routing chain.
@@ -89,6 +92,7 @@ private:
     QDockWidget* m_animationBar = nullptr;
     CAnimationViewBar* m_animationViewBar = nullptr;
     QDockWidget* m_objectsPanel = nullptr;
+    CObjectPanelBar* m_objectPanelBar = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_saveAsMenu = nullptr;
     QMenu* m_exportMenu = nullptr;

@@ -12,10 +12,7 @@ namespace {
 using test::ExpectExactCycle;
 using test::UndoName;
 
-std::vector<uint8_t> Pixels(const Image* img) {
-    const uint8_t* bits = DibGetBits(img);
-    return {bits, bits + DibStride(img) * uint64_t(DibHeight(img))};
-}
+using test::Pixels;
 
 // Frames 0..2 over objects 0..4 (0 bottom); object k is hidden in frame f when (k + f) % 4 is
 // 3, so frame 0 hides object 3. Frame 0 is shown and object 1 is selected.

@@ -86,6 +86,12 @@ struct RecordingPage : CAttachDocPage {
     void OnUpdate(CAttachDocPage*, int hint, CAnimFrame*) override { hints.push_back(hint); }
 };
 
+// The pixel rows of an Image, for comparing pictures.
+inline std::vector<uint8_t> Pixels(const Image* img) {
+    const uint8_t* bits = DibGetBits(img);
+    return {bits, bits + DibStride(img) * uint64_t(DibHeight(img))};
+}
+
 inline RefPtr<CFrameObject> SolidObject(int w, int h, COLORREF color, const std::string& name) {
     RefPtr<CFrameObject> o(new CFrameObject(kObjImage));
     o->SetImage(CreateSolidDIB(w, h, color, 255));
