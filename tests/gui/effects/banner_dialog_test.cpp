@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -228,7 +229,8 @@ TEST_F(BannerDialogTest, OkInsertsTheStyledBannerAfterTheCurrentFrameAndUndoTake
     ASSERT_EQ(Doc().m_objects.GetCount(), 2);
     const CFrameObject* text = Doc().m_objects.GetAt(1);
     EXPECT_EQ(text->m_nKind, kObjText);
-    EXPECT_EQ(text->m_strName, "Text - 1");
+    // The name counters belong to the program and keep counting between tests.
+    EXPECT_EQ(text->m_strName.rfind("Text - ", 0), 0u);
     EXPECT_TRUE(Doc().GetFrame(3)->FindInstance(text, true));
     EXPECT_FALSE(Doc().GetFrame(6)->FindInstance(text, true));
     EXPECT_TRUE(Doc().IsModified());
@@ -258,6 +260,35 @@ TEST_F(BannerDialogTest, EveryStrategyEntersAndLeavesThroughTheMenuAndUndoes) {
         EXPECT_EQ(Doc().m_objects.GetCount(), 1);
     }
     EXPECT_EQ(messages, QStringList());
+}
+
+TEST_F(BannerDialogTest, DraggingAHandleInThePreviewMovesTheAreaWhereItIsDrawn) {
+    SetBannerDialogRunner([&](CBannerTextDialog& d) {
+        d.resize(700, 700);
+        d.show();
+        QTest::qWait(50);
+        CRectPreviewWnd* preview = d.Preview();
+        d.SetBannerArea({20, 10, 120, 60});
+        // The 200 x 80 canvas is centred in the wider window: the bottom-right handle is drawn
+        // at the area's corner from there, and that is where the mouse takes it.
+        const PreviewTransform t = preview->Transform();
+        EXPECT_GT(t.origin.x, 0);
+        const Point corner = t.ToWindow(Point{120, 60});
+        const QPoint at(corner.x, corner.y);
+        EXPECT_EQ(preview->HitTest(at), 4);
+        QWidget* port = preview->viewport();
+        QTest::mousePress(port, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 10)),
+                         port->mapToGlobal(QPointF(at + QPoint(30, 10))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, at + QPoint(30, 10));
+        EXPECT_EQ(preview->Area(), (Rect{20, 10, 150, 70}));
+        EXPECT_EQ(Control<QSpinBox>(d, 1258)->value(), 150);
+        EXPECT_EQ(Control<QSpinBox>(d, 1260)->value(), 70);
+        return false;
+    });
+    AddBannerText();
 }
 
 TEST_F(BannerDialogTest, CancelChangesNothingAndTheCommandWaitsForTheEditPage) {
