@@ -17,6 +17,7 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "gui/app/property_pages.h"
+#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
@@ -32,6 +33,7 @@
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
+#include "gui/properties/object_properties_bar.h"
 #include "model/animation.h"
 #include "model/frame_object.h"
 #include "model/project_file.h"
@@ -72,11 +74,34 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
     frame.AnimationViewBar()->AttachDocument(m_doc.get());
     frame.ObjectPanelBar()->AttachDocument(m_doc.get());
     frame.View()->EffectsPage()->SetDocument(m_doc.get());
+    AttachPropertiesBar();
     BuildCommands();
     frame.SetDocumentTarget(this);
 }
 
+void CDocumentShell::AttachPropertiesBar() {
+    CObjectPropertiesTabedBar* bar = m_frame.PropertiesTabs();
+    CEditPictureView* canvas = m_frame.View()->EditPictureView();
+    bar->AttachDocument(m_doc.get());
+    // A new text starts in the paint toolbar's colours.
+    bar->paintColors = [this] {
+        const CEditPictureFrameWnd* page = m_frame.View()->EditFrame();
+        return std::pair<unsigned, unsigned>(page->GetStrokeColor(), page->GetFillColor());
+    };
+    bar->onObjectCreated = [canvas] { canvas->SetToolMode(kToolSelect); };
+    CanvasToolHooks& hooks = canvas->ToolHooks();
+    hooks.prepareNewText = [this, bar](Point pt) {
+        m_frame.ShowObjectPropertiesBar(true);
+        bar->PrepareNewText(pt);
+    };
+    hooks.prepareNewSymbol = [this, bar](Point pt) {
+        m_frame.ShowObjectPropertiesBar(true);
+        bar->PrepareNewSymbol(pt);
+    };
+}
+
 CDocumentShell::~CDocumentShell() {
+    m_frame.PropertiesTabs()->AttachDocument(nullptr);
     m_frame.SetDocumentTarget(nullptr);
     // An adjustment window still open lets go of the document while it is there.
     delete m_adjustmentFrame.data();
@@ -250,6 +275,7 @@ void CDocumentShell::InvalidateView(DocView view) {
 
 void CDocumentShell::SetCurrentObject(CObjectInstance* instance) {
     m_currentObject.reset(instance);
+    m_frame.PropertiesTabs()->SetCurrentObject(instance);
 }
 
 void CDocumentShell::FillObjectsList(bool allItems) {

@@ -85,6 +85,8 @@ public:
 
 private:
     void BuildCommands();
+    // The properties bar edits this document; the text and symbol tools hand it their point.
+    void AttachPropertiesBar();
     CAnimotraApp& m_app;
     CMainFrame& m_frame;
     CStatusBarProgress m_progress;

@@ -33,6 +33,7 @@
 #include "gui/panels/object_panel_bar.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
+#include "gui/properties/object_properties_bar.h"
 
 namespace animotra::gui {
 namespace {
@@ -329,6 +330,8 @@ void CMainFrame::BuildDocks() {
         CaptionDock(tr("Object Properties"), QStringLiteral("ObjectProperties"), this);
     m_propertiesBar->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_propertiesBar->setMinimumHeight(200);
+    m_propertiesTabs = new CObjectPropertiesTabedBar;
+    m_propertiesBar->setWidget(m_propertiesTabs);
     addDockWidget(Qt::BottomDockWidgetArea, m_propertiesBar);
 }
 

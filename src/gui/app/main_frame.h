@@ -19,6 +19,7 @@ namespace animotra::gui {
 
 class CAnimotraView;
 class CAnimationViewBar;
+class CObjectPropertiesTabedBar;
 class CProgressStatusBar;
 class CObjectPanelBar;
 
@@ -37,6 +38,8 @@ public:
     CAnimotraView* View() const { return m_view; }
     QToolBar* MainToolBar() const { return m_toolBar; }
     QDockWidget* ObjectPropertiesBar() const { return m_propertiesBar; }
+    // The tabbed bar inside it.
+    CObjectPropertiesTabedBar* PropertiesTabs() const { return m_propertiesTabs; }
     QDockWidget* AnimationBar() const { return m_animationBar; }
     // The frames list and the Animation and Frame pages inside the animation bar.
     CAnimationViewBar* AnimationViewBar() const { return m_animationViewBar; }
@@ -89,6 +92,7 @@ private:
     CProgressStatusBar* m_statusBar;
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_propertiesBar = nullptr;
+    CObjectPropertiesTabedBar* m_propertiesTabs = nullptr;
     QDockWidget* m_animationBar = nullptr;
     CAnimationViewBar* m_animationViewBar = nullptr;
     QDockWidget* m_objectsPanel = nullptr;

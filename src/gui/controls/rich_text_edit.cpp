@@ -202,6 +202,12 @@ void CRichTextEdit::SetRuns(const CTextRunArray& runs) {
     }
     StyledText text;
     runs.ToRichEdit(text);
+    // The last run's line end gives an empty last line that reading drops again; the caret
+    // would land on it. Without it the runs read back the same, unless the line before is
+    // empty too (the text really ends in an empty line).
+    const auto& paras = text.paragraphs;
+    if (paras.size() > 1 && paras.back().chars.empty() && !paras[paras.size() - 2].chars.empty())
+        text.paragraphs.pop_back();
     SetStyledText(text);
 }
 

@@ -1,0 +1,660 @@
+#include "gui/properties/property_bars.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+
+#include "../app_fixture.h"
+#include "actions/text_object_commands.h"
+#include "base/byte_stream.h"
+#include "document/refresh.h"
+#include "gui/app/animotra_view.h"
+#include "gui/canvas/edit_picture_view.h"
+#include "gui/controls/color_button.h"
+#include "gui/controls/font_size_combo.h"
+#include "gui/controls/hover_buttons.h"
+#include "gui/controls/integer_edit.h"
+#include "gui/controls/rich_text_edit.h"
+#include "gui/properties/object_properties_bar.h"
+#include "gui/properties/property_rules.h"
+#include "model/text_shape.h"
+
+namespace animotra::gui {
+namespace {
+
+using test::AppFixture;
+
+std::vector<uint8_t> ProjectBytes(const CAnimotraDoc& doc) {
+    MemorySink sink;
+    EXPECT_TRUE(doc.WriteProject(sink, nullptr));
+    return sink.Data();
+}
+
+// A document of two 200 x 150 frames with one object of every kind, each placed in both.
+struct PropertyBars : AppFixture {
+    CObjectPropertiesTabedBar* bar = nullptr;
+    std::map<int, RefPtr<CFrameObject>> objects;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        Start();
+        bar = frame->PropertiesTabs();
+        CAnimotraDoc& doc = Doc();
+        doc.DeleteContents();
+        doc.CreateBlankAnimation(200, 150, true, 0);
+        doc.AddFrame(RefPtr<CAnimFrame>(new CAnimFrame(10)).get());
+        Add(kObjImage, nullptr, "Obj - 1");
+        auto* ellipse = new CEllipseShape;
+        ellipse->m_dRadiusX = 10;
+        ellipse->m_dRadiusY = 3;
+        ellipse->m_dLineWidth = 2;
+        Add(kObjEllipse, ellipse, "Ellipse - 1");
+        auto* rect = new CRectShape;
+        rect->m_dWidth = 100;
+        rect->m_dHeight = 50;
+        rect->m_dLineWidth = 3;
+        rect->m_FillMode.crFill = 0x00FF00;
+        Add(kObjRectangle, rect, "Rectangle - 1");
+        auto* poly = new CPolygonShape;
+        const Point pts[] = {{0, 0}, {400, 0}, {200, 100}};
+        poly->SetPoints(pts, 3);
+        poly->m_dLineWidth = 1;
+        poly->m_dScaleX = poly->m_dScaleY = 0.25;
+        Add(kObjPolygon, poly, "Polygon - 1");
+        auto* text = new CTextShape;
+        CTextRunArray runs(1);
+        runs[0].m_strFace = "DejaVu Sans";
+        runs[0].m_nSize = 480;
+        runs[0].SetText(std::u16string_view(u"Hello world"));
+        text->SetRuns(runs);
+        Add(kObjText, text, "Text - 1");
+        auto* symbol = new CTextShape;
+        runs[0].m_nCharSet = 2;
+        runs[0].SetText(std::u16string_view(u"\uF041"));
+        symbol->SetRuns(runs);
+        Add(kObjSymbol, symbol, "Symbol - 1");
+        doc.UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, doc.GetFrame(0));
+        doc.m_undoManager.Clear();
+        doc.SetModifiedFlag(false);
+    }
+
+    void Add(int kind, CShape* shape, const char* name) {
+        RefPtr<CFrameObject> o(new CFrameObject(kind));
+        if (shape) {
+            o->SetShape(shape);
+            o->SetImage(shape->Render());
+        } else {
+            o->SetImage(CreateSolidDIB(40, 30, 0x0000FF, 255));
+        }
+        o->SetName(name);
+        Doc().AddObject(o.get(), true);
+        for (CAnimFrame* f : Doc().Frames()) {
+            RefPtr<CObjectInstance> inst(new CObjectInstance);
+            inst->SetObject(o.get());
+            inst->m_nLeft = 10;
+            inst->m_nTop = 20;
+            inst->m_bVisible = true;
+            f->m_instances.AddTail(inst.get());
+        }
+        objects[kind] = o;
+    }
+
+    // Selects the object as the canvas and the objects list do.
+    CObjectInstance* Select(int kind) {
+        Doc().m_selectedObjects.ReleaseAll();
+        Doc().m_selectedObjects.AddTail(objects[kind].get());
+        RefreshPropertiesBar(Doc());
+        return bar->CurrentInstance();
+    }
+    QStringList Labels() const {
+        QStringList labels;
+        for (int i = 0; i < bar->count(); ++i) labels << bar->tabText(i);
+        return labels;
+    }
+    std::string UndoText() const { return Doc().OnUpdateEditUndo().text; }
+    CAnimotraDoc& Doc() const { return shell->Doc(); }
+    void UndoAll() {
+        while (Doc().m_undoManager.UndoCount() > 0) Doc().OnEditUndo();
+    }
+    // Types the value into the edit as the user does, replacing what it shows.
+    static void Type(CIntegerEdit* edit, const QString& value) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, value);
+    }
+    // Picks one of the colour button's basic colours from its drop-down.
+    static void PickColor(CColorButton* button, unsigned color) {
+        for (QAction* a : button->menu()->actions())
+            if (a->data().isValid() && a->data().toUInt() == color) a->trigger();
+    }
+};
+
+TEST_F(PropertyBars, EachKindShowsItsTabSet) {
+    EXPECT_EQ(Labels(), QStringList{"No Object"});
+    const struct {
+        int kind;
+        QStringList labels;
+        QWidget* (*first)(CObjectPropertiesTabedBar*);
+    } cases[] = {
+        {kObjImage,
+         {"General", "Shadow"},
+         [](auto* b) -> QWidget* { return b->ImageGeneralBar(); }},
+        {kObjEllipse,
+         {"General", "Fill and Stroke", "Shadow"},
+         [](auto* b) -> QWidget* { return b->EllipseGeneralBar(); }},
+        {kObjRectangle,
+         {"General", "Fill and Stroke", "Shadow"},
+         [](auto* b) -> QWidget* { return b->RectGeneralBar(); }},
+        {kObjPolygon,
+         {"General", "Fill and Stroke", "Shadow"},
+         [](auto* b) -> QWidget* { return b->PolygonGeneralBar(); }},
+        {kObjText,
+         {"General", "Text", "Appearance", "Shadow"},
+         [](auto* b) -> QWidget* { return b->TextGeneralBar(); }},
+        {kObjSymbol,
+         {"General", "Symbol", "Appearance", "Shadow"},
+         [](auto* b) -> QWidget* { return b->TextGeneralBar(); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(Select(c.kind), nullptr) << c.kind;
+        EXPECT_EQ(Labels(), c.labels) << c.kind;
+        EXPECT_EQ(bar->widget(0), c.first(bar)) << c.kind;
+    }
+    EXPECT_EQ(bar->currentIndex(), 1);  // the Symbol tab
+    EXPECT_EQ(bar->widget(1), bar->SymbolBar());
+    // Another object of the same kind keeps the tabs and the active tab.
+    bar->setCurrentIndex(3);
+    Select(kObjSymbol);
+    EXPECT_EQ(bar->currentIndex(), 3);
+    Doc().m_selectedObjects.ReleaseAll();
+    RefreshPropertiesBar(Doc());
+    EXPECT_EQ(Labels(), QStringList{"No Object"});
+    EXPECT_EQ(bar->CurrentInstance(), nullptr);
+    EXPECT_EQ(Doc().m_session.currentInstance.get(), nullptr);
+}
+
+TEST_F(PropertyBars, GeneralEditsPushOneStepEachAndUndoGivesTheProjectBack) {
+    const std::vector<uint8_t> before = ProjectBytes(Doc());
+    CObjectInstance* inst = Select(kObjRectangle);
+    auto* general = bar->RectGeneralBar();
+    Type(general->XEdit(), "35");
+    EXPECT_EQ(inst->m_nLeft, 35);
+    EXPECT_EQ(UndoText(), "Undo Offset Object");
+    // The same value again pushes nothing.
+    const size_t steps = Doc().m_undoManager.UndoCount();
+    general->XEdit()->selectAll();
+    general->XEdit()->PasteText("35");
+    EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps);
+    // Keep proportions: 100 x 50 with width 150 gives height 75.
+    Type(general->WidthEdit(), "150");
+    auto* rect = static_cast<CRectShape*>(objects[kObjRectangle]->GetShape());
+    EXPECT_EQ(rect->m_dWidth, 150);
+    EXPECT_EQ(rect->m_dHeight, 75);
+    EXPECT_EQ(general->HeightEdit()->Value(), 75);
+    EXPECT_EQ(objects[kObjRectangle]->m_nWidth, 150 + 3);
+    EXPECT_EQ(UndoText(), "Undo Scale Object");
+    Type(general->AngleEdit(), "30");
+    EXPECT_DOUBLE_EQ(rect->GetAngle(), 30);
+    EXPECT_EQ(UndoText(), "Undo Rotate Object");
+    Type(general->RoundnessEdit(), "10");
+    EXPECT_EQ(UndoText(), "Undo Modify Roundness");
+    Type(general->TransparencyEdit(), "80");
+    EXPECT_EQ(inst->m_nTransparency, 80);
+    EXPECT_EQ(UndoText(), "Undo Modify Object's Transparency");
+    general->VisibleCheck()->click();
+    EXPECT_FALSE(inst->m_bVisible);
+    EXPECT_EQ(UndoText(), "Undo Object Visible/InVisible");
+    QTest::keyClicks(general->NameEdit(), "X");
+    EXPECT_EQ(objects[kObjRectangle]->GetName(), "Rectangle - 1X");
+    EXPECT_EQ(UndoText(), "Undo Modify Object's Name");
+    // Locking disables the position at once and after a reload.
+    general->LockCheck()->click();
+    EXPECT_EQ(UndoText(), "Undo Lock/Unlock Object");
+    EXPECT_FALSE(general->XEdit()->isEnabled());
+    Select(kObjEllipse);
+    Select(kObjRectangle);
+    EXPECT_FALSE(general->YEdit()->isEnabled());
+    // Keep proportions changes no history.
+    const size_t count = Doc().m_undoManager.UndoCount();
+    general->KeepRatioCheck()->click();
+    EXPECT_EQ(Doc().m_undoManager.UndoCount(), count);
+    EXPECT_FALSE(objects[kObjRectangle]->m_bKeepAspectRatio);
+    objects[kObjRectangle]->m_bKeepAspectRatio = true;
+    UndoAll();
+    EXPECT_EQ(ProjectBytes(Doc()), before);
+}
+
+TEST_F(PropertyBars, EllipseAndPolygonSizesFollowTheirRules) {
+    Select(kObjEllipse);
+    auto* e = bar->EllipseGeneralBar();
+    Type(e->RadiusXEdit(), "15");
+    auto* shape = static_cast<CEllipseShape*>(objects[kObjEllipse]->GetShape());
+    EXPECT_EQ(shape->m_dRadiusX, 15);
+    EXPECT_EQ(shape->m_dRadiusY, 5);  // floor(3 * 1.5 + 0.5)
+    EXPECT_EQ(UndoText(), "Undo Modify Horizontal Radius");
+    // A polygon 400 pixels wide offers 1 to 500 percent across, 1 to 2000 down (100 high).
+    Select(kObjPolygon);
+    auto* p = bar->PolygonGeneralBar();
+    EXPECT_EQ(p->ScaleXEdit()->Minimum(), 1);
+    EXPECT_EQ(p->ScaleXEdit()->Maximum(), 500);
+    EXPECT_EQ(p->ScaleYEdit()->Maximum(), 2000);
+    EXPECT_EQ(p->ScaleXEdit()->Value(), 25);
+    Type(p->ScaleXEdit(), "50");
+    auto* poly = objects[kObjPolygon]->GetShape();
+    EXPECT_DOUBLE_EQ(poly->m_dScaleX, 0.5);
+    EXPECT_DOUBLE_EQ(poly->m_dScaleY, 0.5);
+    EXPECT_EQ(UndoText(), "Undo Scale Object");
+}
+
+TEST_F(PropertyBars, AnImageBecomesTransformableAndPlainAgain) {
+    Select(kObjImage);
+    auto* g = bar->ImageGeneralBar();
+    CFrameObject* o = objects[kObjImage].get();
+    Type(g->WidthEdit(), "80");
+    EXPECT_EQ(o->m_nKind, kObjTransformableImage);
+    EXPECT_EQ(o->m_nWidth, 80);
+    EXPECT_EQ(o->m_nHeight, 60);  // kept proportions
+    EXPECT_EQ(UndoText(), "Undo Scale Object");
+    Type(g->WidthEdit(), "40");
+    EXPECT_EQ(o->m_nKind, kObjImage);
+    EXPECT_EQ(o->m_nWidth, 40);
+    EXPECT_EQ(o->GetShape(), nullptr);
+    g->FilterCombo()->setCurrentIndex(2);
+    emit g->FilterCombo()->activated(2);
+    EXPECT_EQ(o->m_nResamplingFilter, 2);
+    EXPECT_EQ(UndoText(), "Undo Modify Transform Filter");
+}
+
+TEST_F(PropertyBars, FillAndStrokeNeverLeaveAShapeInvisible) {
+    Select(kObjRectangle);
+    auto* fs = bar->FillStrokeBar();
+    auto* rect = static_cast<CRectShape*>(objects[kObjRectangle]->GetShape());
+    EXPECT_TRUE(fs->StrokeCheck()->isChecked());
+    EXPECT_EQ(fs->WidthEdit()->Value(), 3);
+    fs->StrokeCheck()->click();
+    EXPECT_EQ(rect->m_dLineWidth, 0);
+    EXPECT_FALSE(fs->FillCheck()->isEnabled());
+    EXPECT_EQ(UndoText(), "Undo Modify Stroked Width");
+    Select(kObjEllipse);
+    Select(kObjRectangle);
+    EXPECT_EQ(fs->WidthEdit()->Value(), 8);  // shown for an unstroked shape
+    EXPECT_FALSE(fs->WidthEdit()->isEnabled());
+    fs->StrokeCheck()->click();
+    EXPECT_EQ(rect->m_dLineWidth, 8);
+    fs->FillCheck()->click();
+    EXPECT_FALSE(rect->m_bFilled);
+    EXPECT_FALSE(fs->StrokeCheck()->isEnabled());
+    EXPECT_FALSE(fs->ModeButton(2)->isEnabled());
+    EXPECT_EQ(UndoText(), "Undo Fill/Unfill Shape");
+    fs->FillCheck()->click();
+    QTest::mouseClick(fs->ModeButton(3), Qt::LeftButton);
+    EXPECT_EQ(rect->m_FillMode.nFillMode, 3);
+    EXPECT_EQ(fs->Label1()->text(), "Gradient Color1");
+    EXPECT_EQ(UndoText(), "Undo Modify Filled Mode");
+    QTest::mouseClick(fs->ModeButton(0), Qt::LeftButton);
+    EXPECT_EQ(fs->Label2()->text(), "Filled Color");
+    PickColor(fs->StrokeColor(), 0x0000FF);
+    EXPECT_EQ(rect->m_FillMode.crStroke, 0x0000FFu);
+    EXPECT_EQ(UndoText(), "Undo Modify Stroked Color");
+    const size_t steps = Doc().m_undoManager.UndoCount();
+    PickColor(fs->StrokeColor(), 0x0000FF);
+    EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps);
+    PickColor(fs->FillColor(), 0xFF0000);
+    EXPECT_EQ(rect->m_FillMode.crFill, 0xFF0000u);
+    EXPECT_EQ(UndoText(), "Undo Modify Filled Color");
+    // A fill mode from a file outside the six shows the nearest one.
+    rect->m_FillMode.nFillMode = 40;
+    Select(kObjEllipse);
+    Select(kObjRectangle);
+    EXPECT_EQ(fs->CheckedMode(), 5);
+}
+
+TEST_F(PropertyBars, ShadowOfEveryTypeIsBuiltWhereTheObjectComputesIt) {
+    Select(kObjImage);
+    auto* sb = bar->ShadowBar();
+    CFrameObject* o = objects[kObjImage].get();
+    EXPECT_FALSE(sb->OffsetXEdit()->isEnabled());
+    sb->ShadowCheck()->click();
+    EXPECT_TRUE(o->HasShadow());
+    EXPECT_EQ(UndoText(), "Undo Attach/Unattach Shadow");
+    for (int t = 1; t <= 9; ++t) {
+        QTest::mouseClick(sb->TypeButton(t), Qt::LeftButton);
+        EXPECT_EQ(o->m_nShadowType, t);
+        EXPECT_TRUE(sb->TypeButton(t)->GetCheck());
+        ASSERT_TRUE(o->HasShadow());
+        // An object of the same settings builds the same shadow at the same place.
+        CFrameObject twin(kObjImage);
+        twin.SetImage(CreateSolidDIB(40, 30, 0x0000FF, 255));
+        twin.CopyShadowSettings(*o);
+        twin.UpdateShadow();
+        EXPECT_EQ(o->m_nShadowX, twin.m_nShadowX) << t;
+        EXPECT_EQ(o->m_nShadowY, twin.m_nShadowY) << t;
+        EXPECT_EQ(DibWidth(o->GetShadowImage()), DibWidth(twin.GetShadowImage())) << t;
+        EXPECT_EQ(sb->OffsetXEdit()->isVisibleTo(sb), t <= 5) << t;
+        EXPECT_EQ(sb->SkewEdit()->isVisibleTo(sb), t > 5) << t;
+    }
+    EXPECT_EQ(UndoText(), "Undo Modify Shadow Type");
+    const size_t steps = Doc().m_undoManager.UndoCount();
+    QTest::mouseClick(sb->TypeButton(9), Qt::LeftButton);
+    EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps);
+    Type(sb->SkewEdit(), "45");
+    EXPECT_EQ(o->m_nShadowSkew, 45);
+    EXPECT_EQ(UndoText(), "Undo Skew Shadow");
+    PickColor(sb->ColorButton(), 0x808080);
+    EXPECT_EQ(o->m_crShadowColor, 0x808080u);
+    // A type from a file that no button shows.
+    o->m_nShadowType = 12;
+    Select(kObjEllipse);
+    Select(kObjImage);
+    for (int t = 1; t <= 9; ++t) EXPECT_FALSE(sb->TypeButton(t)->GetCheck()) << t;
+    sb->ShadowCheck()->click();
+    EXPECT_FALSE(o->HasShadow());
+}
+
+struct TextTyping : PropertyBars {
+    CEditTextDlgBar* text = nullptr;
+    void SetUp() override {
+        PropertyBars::SetUp();
+        text = bar->TextBar();
+        frame->show();
+        // The text tool's click on the canvas.
+        CEditPictureView* canvas = frame->View()->EditPictureView();
+        canvas->ToolHooks().prepareNewText({30, 40});
+    }
+    CFrameObject* NewObject() const { return Doc().m_objects.GetTail(); }
+};
+
+TEST_F(TextTyping, TypingCreatesTheObjectAndEmptyingDeletesIt) {
+    EXPECT_EQ(Labels(), (QStringList{"General", "Text", "Appearance", "Shadow"}));
+    EXPECT_FALSE(bar->TextGeneralBar()->NameEdit()->isEnabled());
+    EXPECT_EQ(bar->TextGeneralBar()->XEdit()->Value(), 30);
+    QSignalSpy created(bar, &CObjectPropertiesTabedBar::textObjectCreated);
+    QSignalSpy deleted(bar, &CObjectPropertiesTabedBar::textObjectDeleted);
+    const int objectsBefore = Doc().m_objects.GetCount();
+    // Only line breaks make nothing.
+    QTest::keyClick(text->RichEdit(), Qt::Key_Return);
+    EXPECT_EQ(Doc().m_objects.GetCount(), objectsBefore);
+    text->RichEdit()->Clear();
+    QTest::keyClicks(text->RichEdit(), "Hi");
+    ASSERT_EQ(created.count(), 1);
+    ASSERT_EQ(Doc().m_objects.GetCount(), objectsBefore + 1);
+    CFrameObject* o = NewObject();
+    EXPECT_EQ(o->m_nKind, kObjText);
+    EXPECT_EQ(o->GetName().rfind("Text - ", 0), 0u);
+    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Sytle");  // the second character
+    CObjectInstance* inst = bar->CurrentInstance();
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->m_nLeft, 30);
+    EXPECT_TRUE(inst->m_bVisible);
+    EXPECT_FALSE(Doc().GetFrame(1)->m_instances.GetByObject(o)->m_bVisible);
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    ASSERT_EQ(shape->m_Runs.size(), 1u);
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"Hi");
+    EXPECT_EQ(shape->m_Runs[0].m_strFace, "Arial");
+    EXPECT_EQ(shape->m_Runs[0].m_nSize, 480);
+    EXPECT_TRUE(bar->TextGeneralBar()->NameEdit()->isEnabled());
+    EXPECT_EQ(Doc().m_selectedObjects.GetTail(), o);
+    // Emptying it deletes it in every frame, with one step.
+    text->RichEdit()->selectAll();
+    QTest::keyClick(text->RichEdit(), Qt::Key_Delete);
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_FALSE(Doc().m_objects.Contains(o));
+    for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->m_instances.GetByObject(o), nullptr);
+    EXPECT_EQ(UndoText(), "Undo Delete Object(s)");
+    EXPECT_EQ(bar->CurrentInstance(), nullptr);
+    EXPECT_FALSE(Doc().m_selectedObjects.Contains(o));
+    EXPECT_EQ(Doc().m_session.trackerTarget.get(), nullptr);
+    EXPECT_FALSE(bar->AppearanceBar()->Color2()->isEnabled());
+    EXPECT_EQ(Labels(), (QStringList{"General", "Text", "Appearance", "Shadow"}));
+    // Typing again brings the same object back with what is typed now.
+    QTest::keyClicks(text->RichEdit(), "Yo");
+    ASSERT_TRUE(Doc().m_objects.Contains(o));
+    EXPECT_EQ(static_cast<CTextShape*>(o->GetShape())->m_Runs[0].Text(), u"Yo");
+    EXPECT_EQ(Doc().GetFrame(0)->m_instances.GetByObject(o), bar->CurrentInstance());
+    // Undo takes the steps back one by one: the object leaves every frame with its Add.
+    while (Doc().m_objects.Contains(o)) Doc().OnEditUndo();
+    for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->m_instances.GetByObject(o), nullptr);
+}
+
+TEST_F(TextTyping, BoldOnAWordSplitsTheRunAndUndoKeepsEditAndObjectAgreed) {
+    QTest::keyClicks(text->RichEdit(), "one two");
+    CFrameObject* o = NewObject();
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    QTextCursor c = text->RichEdit()->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    text->RichEdit()->setTextCursor(c);
+    QTest::mouseClick(text->BoldButton(), Qt::LeftButton);
+    ASSERT_EQ(shape->m_Runs.size(), 2u);
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"one ");
+    EXPECT_FALSE(shape->m_Runs[0].m_bBold);
+    EXPECT_EQ(shape->m_Runs[1].Text(), u"two");
+    EXPECT_TRUE(shape->m_Runs[1].m_bBold);
+    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Sytle");
+    const auto agree = [&] {
+        const CTextRunArray shown = text->RichEdit()->GetRuns();
+        ASSERT_EQ(shown.size(), shape->m_Runs.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].Text(), shape->m_Runs[i].Text());
+            EXPECT_EQ(shown[i].m_bBold, shape->m_Runs[i].m_bBold);
+        }
+    };
+    Doc().OnEditUndo();
+    EXPECT_EQ(shape->m_Runs.size(), 1u);
+    agree();
+    Doc().OnEditRedo();
+    EXPECT_EQ(shape->m_Runs.size(), 2u);
+    agree();
+    // The caret follower shows the selection's styles.
+    c.setPosition(5);
+    text->RichEdit()->setTextCursor(c);
+    text->BoldButton()->SetCheck(false);
+    text->FollowCaret();
+    EXPECT_TRUE(text->BoldButton()->GetCheck());
+}
+
+TEST_F(TextTyping, OutlineSpacingAndOffsetSurviveSaveAndOpen) {
+    // Set before the first character, they go into what is typed.
+    QTest::mouseClick(text->OutlineButton(), Qt::LeftButton);
+    Type(text->SpacingEdit(), "6");
+    Type(text->OffsetEdit(), "-4");
+    QTest::mouseClick(text->AlignButton(kAlignCenter), Qt::LeftButton);
+    text->RichEdit()->setFocus();
+    QTest::keyClicks(text->RichEdit(), "Out");
+    CFrameObject* o = NewObject();
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    ASSERT_EQ(shape->m_Runs.size(), 1u);
+    EXPECT_TRUE(shape->m_Runs[0].m_bOutline);
+    EXPECT_EQ(shape->m_Runs[0].m_nSpacing, 6);
+    EXPECT_EQ(shape->m_Runs[0].m_nOffset, -4);
+    EXPECT_EQ(shape->m_nAlignment, kAlignCenter);
+    const std::string name = o->GetName();
+    const QString path = dir.filePath("text.amt");
+    ASSERT_TRUE(Doc().OnSaveDocument(path.toStdString()));
+    ASSERT_TRUE(shell->OpenDocument(path));
+    CFrameObject* back = nullptr;
+    for (CFrameObject* obj : Doc().m_objects)
+        if (obj->GetName() == name) back = obj;
+    ASSERT_NE(back, nullptr);
+    auto* again = static_cast<CTextShape*>(back->GetShape());
+    ASSERT_EQ(again->m_Runs.size(), 1u);
+    EXPECT_EQ(again->m_Runs[0].Text(), u"Out");
+    EXPECT_TRUE(again->m_Runs[0].m_bOutline);
+    EXPECT_EQ(again->m_Runs[0].m_nSpacing, 6);
+    EXPECT_EQ(again->m_Runs[0].m_nOffset, -4);
+    EXPECT_EQ(again->m_nAlignment, kAlignCenter);
+}
+
+TEST_F(TextTyping, ATextBroughtBackByUndoTakesTheNextEdit) {
+    QTest::keyClicks(text->RichEdit(), "ab");
+    CFrameObject* o = NewObject();
+    text->RichEdit()->selectAll();
+    QTest::keyClick(text->RichEdit(), Qt::Key_Delete);
+    ASSERT_FALSE(Doc().m_objects.Contains(o));
+    Doc().OnEditUndo();  // the delete
+    ASSERT_TRUE(Doc().m_objects.Contains(o));
+    ASSERT_EQ(bar->CurrentInstance(), Doc().GetFrame(0)->m_instances.GetByObject(o));
+    EXPECT_EQ(text->RichEdit()->toPlainText(), "ab");
+    QTextCursor end = text->RichEdit()->textCursor();
+    end.movePosition(QTextCursor::End);
+    text->RichEdit()->setTextCursor(end);
+    QTest::keyClicks(text->RichEdit(), "c");
+    EXPECT_EQ(static_cast<CTextShape*>(o->GetShape())->m_Runs[0].Text(), u"abc");
+}
+
+TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
+    frame->show();
+    frame->View()->EditPictureView()->ToolHooks().prepareNewSymbol({5, 6});
+    auto* sym = bar->SymbolBar();
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_TRUE(sym->RichEdit()->isReadOnly());
+    EXPECT_EQ(sym->Grid()->FaceName(), sym->FontCombo()->currentText());
+    // No symbol font on this machine: the grid says what it shows instead.
+    if (sym->FontCombo()->writingSystem() == QFontDatabase::Any) {
+        EXPECT_FALSE(sym->FontNote()->text().isEmpty());
+    }
+    CSymbolsListWnd* grid = sym->Grid();
+    grid->resize(560, 300);
+    // Cell 17 is code 50: second row, second column.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(32 + 5, 32 + 5));
+    CFrameObject* o = Doc().m_objects.GetTail();
+    ASSERT_EQ(o->m_nKind, kObjSymbol);
+    EXPECT_EQ(o->GetName().rfind("Symbol - ", 0), 0u);
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    ASSERT_EQ(shape->m_Runs.size(), 1u);
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"\uF032");
+    EXPECT_EQ(shape->m_Runs[0].m_nCharSet, 2);
+    EXPECT_EQ(UndoText(), "Undo Add  Symbol");
+    // Another pick replaces the character.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"\uF021");
+    EXPECT_EQ(UndoText(), "Undo Modify Symbol or Its Sytle");
+    QTest::mouseClick(sym->BoldButton(), Qt::LeftButton);
+    EXPECT_TRUE(shape->m_Runs[0].m_bBold);
+    // Reloading a bold symbol keeps the button checked.
+    Select(kObjText);
+    Doc().m_selectedObjects.ReleaseAll();
+    Doc().m_selectedObjects.AddTail(o);
+    RefreshPropertiesBar(Doc());
+    EXPECT_TRUE(sym->BoldButton()->GetCheck());
+    // What the grid paints differs from an empty grid: it shows the font's characters.
+    QImage painted = grid->Render();
+    QImage blank(painted.size(), painted.format());
+    blank.fill(QColor(0xFB, 0xFB, 0xFB));
+    EXPECT_NE(painted, blank);
+}
+
+TEST(PropertyRules, ScaleRangesAndKeptProportions) {
+    const struct {
+        double extent;
+        bool text;
+        int lo, hi;
+    } ranges[] = {
+        {400, false, 1, 500},    {100, false, 1, 2000},   {3, false, 34, 66666},
+        {3, true, 34, 66666},    {7, false, 15, 28571},   {7, true, 15, 28571},
+        {0, false, 100, 200000}, {-5, true, 101, 200000},  // no division by zero
+    };
+    for (const auto& r : ranges) {
+        const PercentRange got = ScalePercentRange(r.extent, r.text);
+        EXPECT_EQ(got.lo, r.lo) << r.extent << " " << r.text;
+        EXPECT_EQ(got.hi, r.hi) << r.extent << " " << r.text;
+    }
+    EXPECT_EQ(RectangleOtherSide(50, 150, 100), 75);
+    EXPECT_EQ(RectangleOtherSide(50, 1, 100), 1);
+    EXPECT_EQ(RectangleOtherSide(50, 10, 0), 50);
+    EXPECT_EQ(EllipseOtherRadius(3, 15, 10), 5);
+    EXPECT_EQ(ImageOtherSide(80, 40, 30), 60);
+    EXPECT_EQ(ImageOtherSide(80, 0, 30), 80);
+    EXPECT_EQ(ClampFillMode(-3), 0);
+    EXPECT_EQ(ClampFillMode(9), 5);
+}
+
+TEST(PropertyRules, SymbolCellsAndFillStrokeEnabling) {
+    const struct {
+        int x, y, sx, sy, cell;
+    } cells[] = {
+        {0, 0, 0, 0, 0},
+        {31, 31, 0, 0, 0},
+        {32, 0, 0, 0, 1},
+        {511, 0, 0, 0, 15},
+        {512, 0, 0, 0, -1},  // past the sixteenth column
+        {0, 32, 0, 0, 16},
+        {200, 10, 400, 0, -1},
+        {6 * 32, 13 * 32, 0, 0, 214},
+        {15 * 32, 13 * 32, 0, 0, -1},  // cell 223, after code 255
+        {14 * 32, 13 * 32, 0, 0, 222},
+        {-1, 0, 0, 0, -1},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(SymbolCellAt(c.x, c.y, c.sx, c.sy), c.cell) << c.x << "," << c.y;
+    FillStrokeEnabling s = FillStrokeState(0, true);
+    EXPECT_FALSE(s.stroked);
+    EXPECT_FALSE(s.fillCheck);
+    EXPECT_TRUE(s.strokeCheck);
+    EXPECT_EQ(s.widthShown, 8);
+    s = FillStrokeState(2.6, false);
+    EXPECT_TRUE(s.fillCheck);
+    EXPECT_FALSE(s.strokeCheck);
+    EXPECT_FALSE(s.modeButtons);
+    EXPECT_EQ(s.widthShown, 3);
+    s = FillStrokeState(0, false);  // from a file: neither, and both checks free
+    EXPECT_TRUE(s.fillCheck && s.strokeCheck);
+}
+
+}  // namespace
+}  // namespace animotra::gui
+
+namespace animotra::gui {
+namespace {
+
+// One picture of the bar for each kind's tab set, with the kind's first page and its second.
+TEST(Screenshot, ObjectPropertiesBarOfEveryKind) {
+    const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+    struct Shots : PropertyBars {
+        void TestBody() override {}
+    } shots;
+    shots.SetUp();
+    CMainFrame* frame = shots.frame;
+    frame->resize(1100, 800);
+    frame->show();
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    const struct {
+        int kind;
+        const char* name;
+    } kinds[] = {{kObjImage, "image"},     {kObjRectangle, "rectangle"}, {kObjEllipse, "ellipse"},
+                 {kObjPolygon, "polygon"}, {kObjText, "text"},           {kObjSymbol, "symbol"}};
+    for (const auto& k : kinds) {
+        shots.Select(k.kind);
+        for (int tab = 0; tab < shots.bar->count(); ++tab) {
+            shots.bar->setCurrentIndex(tab);
+            QTest::qWait(100);
+            const QString path = QDir(QString::fromLocal8Bit(out))
+                                     .filePath(QStringLiteral("properties-%1-%2.png")
+                                                   .arg(QString::fromLatin1(k.name))
+                                                   .arg(tab));
+            EXPECT_TRUE(frame->ObjectPropertiesBar()->grab().save(path)) << path.toStdString();
+        }
+    }
+    shots.Doc().m_selectedObjects.ReleaseAll();
+    RefreshPropertiesBar(shots.Doc());
+    QTest::qWait(100);
+    EXPECT_TRUE(frame->ObjectPropertiesBar()->grab().save(
+        QDir(QString::fromLocal8Bit(out)).filePath("properties-none.png")));
+    shots.TearDown();
+}
+
+}  // namespace
+}  // namespace animotra::gui
