@@ -70,7 +70,8 @@ constexpr int IDS_ADD_TEXT = 61576;
 constexpr int IDS_BUILDING_FRAMES = 61580;
 constexpr int IDS_ASK_TO_SAVE = 61700;
 constexpr int IDS_ALL_FILES_FAILED = 61701;
-// Why an open or a save did not go through, shown after the file's name.
+// Why an open or a save did not go through: a line of its own under the message, or shown
+// after the file's name.
 constexpr int IDS_FILE_TOO_LARGE_TO_OPEN = 61730;
 constexpr int IDS_PAGES_NOT_READ = 61731;
 constexpr int IDS_FILE_READ_ONLY = 61732;
@@ -78,6 +79,10 @@ constexpr int IDS_OPEN_OUT_OF_MEMORY = 61733;
 constexpr int IDS_PICTURE_KIND_UNSUPPORTED = 61734;
 // A banner whose pictures would take more memory than a generation may use.
 constexpr int IDS_BANNER_TOO_LARGE = 61735;
+constexpr int IDS_OPEN_REASON_UNREADABLE = 61790;
+constexpr int IDS_OPEN_REASON_DAMAGED = 61791;
+// No web browser could show a page.
+constexpr int IDS_NO_BROWSER = 61792;
 
 // Commands.
 // File

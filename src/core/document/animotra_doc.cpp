@@ -9,6 +9,7 @@
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/settings.h"
+#include "files/anim_open.h"
 #include "model/frame_object.h"
 #include "model/name_counters.h"
 #include "model/project_file.h"
@@ -59,6 +60,7 @@ CAnimotraDoc::~CAnimotraDoc() {
 }
 
 void CAnimotraDoc::DeleteContents() {
+    ++m_nRevision;
     // The undo actions and the session hold references into the model; drop them first.
     m_undoManager.Clear();
     m_session.Reset();
@@ -132,6 +134,11 @@ bool CAnimotraDoc::OnNewDocument() {
     return true;
 }
 
+bool CAnimotraDoc::OpenFileInto(CAnimation& scratch, const std::filesystem::path& path,
+                                CProgressCallback* progress, LoadFlags& flags) const {
+    return m_opener && m_opener(scratch, path, progress, flags);
+}
+
 bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     CAnimation scratch;
     CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
@@ -142,10 +149,10 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     if (progress) progress->End();
     // A file without frames cannot become the document: it always holds at least one frame.
     if (!loaded || scratch.GetFrameCount() == 0) {
-        // The reason, when the reader knows one, is a message of its own naming the file.
-        const int message =
-            !loaded && flags.failureReason ? flags.failureReason : IDS_CANNOT_OPEN_FILE;
-        if (m_pWindows) m_pWindows->ShowMessage(message, fileName);
+        // The reader's reason goes under the message; a file read whole without a frame is
+        // damaged as far as the user can tell.
+        const int reason = !loaded ? OpenFailureReason(path, flags) : IDS_OPEN_REASON_DAMAGED;
+        if (m_pWindows) m_pWindows->ShowMessageWithReason(IDS_CANNOT_OPEN_FILE, fileName, reason);
         return false;
     }
     if (flags.warning && m_pWindows) m_pWindows->ShowMessage(flags.warning, fileName);
@@ -239,6 +246,7 @@ void CAnimotraDoc::RemoveObserver(IDocObserver* view) {
 }
 
 void CAnimotraDoc::UpdateAllViews(IDocObserver* sender, int hint, CAnimFrame* frame) {
+    ++m_nRevision;
     // A copy: a view may detach itself while it is told.
     std::vector<IDocObserver*> views = m_views;
     for (IDocObserver* v : views)
@@ -256,6 +264,7 @@ void CAnimotraDoc::DetachPage(CAttachDocPage* page) {
 }
 
 void CAnimotraDoc::UpdateAllPages(CAttachDocPage* sender, int hint, CAnimFrame* frame) {
+    ++m_nRevision;
     std::vector<CAttachDocPage*> pages = m_pages;
     for (CAttachDocPage* p : pages)
         if (p != sender) p->OnUpdate(sender, hint, frame);

@@ -59,7 +59,13 @@ public:
     ~CAnimotraDoc() override;
 
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        m_bModified = modified;
+        ++m_nRevision;
+    }
+    // Counts the changes: it moves on every change of the contents (each edit marks the
+    // document modified and tells the views), so equal numbers mean the same animation.
+    uint64_t Revision() const { return m_nRevision; }
 
     void DeleteContents();
     bool OnNewDocument();
@@ -106,6 +112,9 @@ public:
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(std::string title) { m_strTitle = std::move(title); }
     void SetFileOpener(FileOpener opener) { m_opener = std::move(opener); }
+    // Loads a file into a cleared scratch animation through the document's opener.
+    bool OpenFileInto(CAnimation& scratch, const std::filesystem::path& path,
+                      CProgressCallback* progress, LoadFlags& flags) const;
     IDocWindows* Windows() const { return m_pWindows; }
     CSettings& Settings() const { return *m_pSettings; }
     CNameCounters& Counters() const { return *m_pCounters; }
@@ -128,6 +137,7 @@ private:
     std::filesystem::path m_path;
     std::string m_strTitle = "Untitled";
     bool m_bModified = false;
+    uint64_t m_nRevision = 0;
 };
 
 // The document the windows work on (set by the document's constructor).

@@ -51,6 +51,12 @@ public:
     virtual void AddToRecentFiles(const std::filesystem::path& path) = 0;
     // An error message of the string table, formatted with the argument.
     virtual void ShowMessage(int id, const std::string& argument) = 0;
+    // The message of the id with the reason (a message of its own, 0 for none) as a second
+    // line: why a file could not be opened, say.
+    virtual void ShowMessageWithReason(int id, const std::string& argument, int reason) {
+        (void)reason;
+        ShowMessage(id, argument);
+    }
     // The status bar's progress (null: none shown).
     virtual CProgressCallback* StatusProgress() = 0;
     // The page the main view shows: 0 Edit, 1 Effects, 2 Optimize, 3 Preview.

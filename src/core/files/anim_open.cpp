@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <string>
 
 #include "base/file_names.h"
@@ -66,6 +67,33 @@ int GifVersionOf(const COrvImageInfoPack& pack) {
     return pack.gifVersion == 0 ? 0 : pack.gifVersion == 1 ? 1 : 2;
 }
 
+// Every kind of file, by the extension of its name.
+bool OpenAnyFile(CAnimation& a, const std::filesystem::path& path, CProgressCallback* progress,
+                 LoadFlags& flags, const COpenFileEnv& env) {
+    a.Clear();
+    std::string ext = UpperExtension(path);
+    if (ext == "AVI") return a.ImportAvi(path, progress, env);
+    if (ext == "AMT") {
+        flags.memoryBudget = env.memoryBudget;
+        return a.ReadProject(path, progress, &flags);
+    }
+    if (progress) progress->End();
+    bool layers = false;
+    if (ext == "PSD" && CLoadPsdImgModule::IsPSDFileContainMultiLayers(path)) {
+        CSettings& settings = SettingsOf(env);
+        if (settings.ShowPSDOpenFashionTip && env.ui) {
+            int fashion = settings.PSDOpenFashion;
+            bool showNext = settings.ShowPSDOpenFashionTip != 0;
+            env.ui->AskPsdImport(fashion, showNext);
+            settings.PSDOpenFashion = std::clamp(fashion, 0, 1);
+            settings.ShowPSDOpenFashionTip = showNext ? 1 : 0;
+        }
+        layers = settings.PSDOpenFashion == 0;
+        flags.psdLayersImported = layers;
+    }
+    return a.LoadImageFile(path, layers, progress, env, &flags);
+}
+
 }  // namespace
 
 bool ImageFormatForPath(const std::filesystem::path& path, ImageIOFormat& format, int& option) {
@@ -92,30 +120,36 @@ bool ImageFormatForPath(const std::filesystem::path& path, ImageIOFormat& format
     return false;
 }
 
+int OpenFailureReason(ORVRESULT result) {
+    switch (result) {
+        case ORV_ERR_OPEN:
+            return IDS_OPEN_REASON_UNREADABLE;
+        case ORV_ERR_UNSUPPORTED:
+            return IDS_PICTURE_KIND_UNSUPPORTED;
+        case ORV_ERR_MEMORY:
+            return IDS_FILE_TOO_LARGE_TO_OPEN;
+        default:
+            return IDS_OPEN_REASON_DAMAGED;
+    }
+}
+
 bool CAnimation::OpenFile(const std::filesystem::path& path, CProgressCallback* progress,
                           LoadFlags& flags, const COpenFileEnv& env) {
-    Clear();
-    std::string ext = UpperExtension(path);
-    if (ext == "AVI") return ImportAvi(path, progress, env);
-    if (ext == "AMT") {
-        flags.memoryBudget = env.memoryBudget;
-        return ReadProject(path, progress, &flags);
-    }
-    if (progress) progress->End();
-    bool layers = false;
-    if (ext == "PSD" && CLoadPsdImgModule::IsPSDFileContainMultiLayers(path)) {
-        CSettings& settings = SettingsOf(env);
-        if (settings.ShowPSDOpenFashionTip && env.ui) {
-            int fashion = settings.PSDOpenFashion;
-            bool showNext = settings.ShowPSDOpenFashionTip != 0;
-            env.ui->AskPsdImport(fashion, showNext);
-            settings.PSDOpenFashion = std::clamp(fashion, 0, 1);
-            settings.ShowPSDOpenFashionTip = showNext ? 1 : 0;
-        }
-        layers = settings.PSDOpenFashion == 0;
-        flags.psdLayersImported = layers;
-    }
-    return LoadImageFile(path, layers, progress, env, &flags);
+    return OpenAnyFile(*this, path, progress, flags, env);
+}
+
+int OpenFailureReason(const std::filesystem::path& path, const LoadFlags& flags) {
+    if (flags.failureReason) return flags.failureReason;
+    // The roads without a reason of their own (projects, videos) fail on a file that cannot
+    // be read or on what it holds.
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe.is_open()) return IDS_OPEN_REASON_UNREADABLE;
+    ImageIOFormat format;
+    int option = 0;
+    const std::string ext = UpperExtension(path);
+    if (ext != "AMT" && ext != "AVI" && !ImageFormatForPath(path, format, option))
+        return IDS_PICTURE_KIND_UNSUPPORTED;
+    return IDS_OPEN_REASON_DAMAGED;
 }
 
 bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
@@ -132,8 +166,7 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
     ORVRESULT r = LoadImageA(&pack, progress ? &bar : nullptr);
     bar.End();
     if (r != ORV_OK) {
-        if (flags && r == ORV_ERR_UNSUPPORTED) flags->failureReason = IDS_PICTURE_KIND_UNSUPPORTED;
-        if (flags && r == ORV_ERR_MEMORY) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
+        if (flags) flags->failureReason = OpenFailureReason(r);
         return false;
     }
     if (flags && !pack.unreadPages.empty()) flags->warning = IDS_PAGES_NOT_READ;

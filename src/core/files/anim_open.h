@@ -45,4 +45,10 @@ struct COpenFileEnv {
 // library (projects and videos are not).
 bool ImageFormatForPath(const std::filesystem::path& path, ImageIOFormat& format, int& option);
 
+// The reason shown under "cannot open" for a result of the image-file library.
+int OpenFailureReason(ORVRESULT result);
+// The reason a load of the file failed: the one the reader gave, else whether the file could
+// be read at all, is of a kind the editor opens, or is damaged.
+int OpenFailureReason(const std::filesystem::path& path, const LoadFlags& flags);
+
 }  // namespace animotra

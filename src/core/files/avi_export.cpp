@@ -20,6 +20,7 @@ extern "C" {
 #include "base/resource_ids.h"
 #include "files/avi_frame_list.h"
 #include "files/status_pass.h"
+#include "imageio/avi_reader.h"
 #include "model/animation.h"
 
 namespace animotra {
@@ -124,6 +125,7 @@ struct AudioSource {
         if (in) avformat_close_input(&in);
     }
     bool Open(const std::filesystem::path& path, const AVOutputFormat* avi) {
+        QuietFFmpegLog();
         if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0) return false;
         if (avformat_find_stream_info(in, nullptr) < 0) return false;
         for (unsigned i = 0; i < in->nb_streams; ++i) {
@@ -155,6 +157,7 @@ public:
     }
 
     bool Open(std::FILE* file) {
+        QuietFFmpegLog();
         if (avformat_alloc_output_context2(&fmt_, nullptr, "avi", nullptr) < 0) return false;
         constexpr int kBuffer = 1 << 16;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -56,7 +60,25 @@ bool CAviReader::CheckHeader(const std::filesystem::path& path) {
     return true;
 }
 
+bool FFmpegLogLevelShown(int level) {
+    return level <= AV_LOG_ERROR;
+}
+
+void QuietFFmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_callback([](void* avcl, int level, const char* fmt, va_list args) {
+            if (!FFmpegLogLevelShown(level)) return;
+            char line[1024];
+            int prefix = 1;
+            av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
+            std::fputs(line, stderr);
+        });
+    });
+}
+
 bool CAviReader::Open(const std::filesystem::path& path) {
+    QuietFFmpegLog();
     Close();
     if (avformat_open_input(&m_pFormat, path.c_str(), nullptr, nullptr) < 0) return false;
     if (avformat_find_stream_info(m_pFormat, nullptr) < 0) {
@@ -97,6 +119,7 @@ bool CAviReader::OpenVideoStream() {
 }
 
 bool CAviReader::HasAudioStream(const std::filesystem::path& path) {
+    QuietFFmpegLog();
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return false;
     bool found = false;

@@ -21,6 +21,13 @@ class CProgressCallback;
 // remainder each step and carries one whenever it reaches target.
 std::vector<int> KeepSchedule(int total, int target, int step, int remainder);
 
+// FFmpeg's messages go through our own handler from the first call on: errors are written to
+// the standard error stream, one line each; warnings and notes (one per damaged video frame,
+// say) are dropped. Every road into FFmpeg calls it first; calling it again does nothing.
+void QuietFFmpegLog();
+// Whether a message of FFmpeg's level is passed on by that handler.
+bool FFmpegLogLevelShown(int level);
+
 class CAviReader {
 public:
     CAviReader() = default;

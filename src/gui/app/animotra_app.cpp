@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "actions/files_as_frames.h"
 #include "actions/transform_actions.h"
 #include "base/message_text.h"
 #include "base/settings.h"
@@ -21,6 +23,8 @@
 #include "gui/app/drop_decision.h"
 #include "gui/app/drop_files_dialog.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/new_animation_dialog.h"
+#include "gui/app/preferences_dialog.h"
 #include "gui/effects/effects_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
@@ -70,16 +74,31 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
         return false;
     }
     if (options.registerDesktopFiles) RegisterDesktopFiles();
-    if (options.showMaximized)
-        m_frame->showMaximized();
-    else
+    if (options.showMaximized) {
+        // The window comes back where the user left it; the first run fills the screen.
+        QSettings& raw = m_store->Raw();
+        const QByteArray geometry = raw.value(QStringLiteral("MainFrame/Geometry")).toByteArray();
+        if (!geometry.isEmpty()) m_frame->restoreGeometry(geometry);
+        if (raw.value(QStringLiteral("MainFrame/Maximized"), true).toBool())
+            m_frame->showMaximized();
+        else
+            m_frame->show();
+    } else {
         m_frame->show();
+    }
+    m_frame->Router().UpdateAll();
     return true;
 }
 
 int CAnimotraApp::ExitInstance() {
     if (!m_store) return 0;
     AppSettings().SaveSettings(*m_store);
+    if (m_frame) {
+        // Beside the settings, not among them: the window's place is not a setting of the
+        // program's table, and the bars' layout is never kept.
+        m_store->Raw().setValue(QStringLiteral("MainFrame/Geometry"), m_frame->saveGeometry());
+        m_store->Raw().setValue(QStringLiteral("MainFrame/Maximized"), m_frame->isMaximized());
+    }
     m_recent.Save(m_store->Raw());
     m_store->Sync();
     return m_store->Raw().status() == QSettings::NoError ? 0 : 1;
@@ -93,6 +112,15 @@ void CAnimotraApp::AttachDocument() {
     saveModified = [shell] { return shell->SaveModified(); };
     documentHasFrames = [shell] { return shell->Doc().GetFrameCount() > 0; };
     openFiles = [shell](const QStringList& files) { return shell->OpenFiles(files); };
+    addFramesFromFiles = [shell](const QStringList& files) {
+        std::vector<std::filesystem::path> names;
+        for (const QString& f : files) names.emplace_back(f.toStdString());
+        AddFramesFromFiles(shell->Doc(), names, true);
+    };
+    newAnimationDialog = [this] {
+        CNewAnimationDialog dialog(AppSettings(), m_frame.get());
+        return dialog.exec() == QDialog::Accepted;
+    };
     m_frame->canClose = [shell] { return shell->SaveModified(); };
     m_frame->View()->onModeChange = [this, shell](int mode, bool enter) {
         if (mode == kModeEffects) {
@@ -184,9 +212,8 @@ void CAnimotraApp::BuildCommands() {
         if (!path.isEmpty()) OpenDocumentFile(path);
     });
     OnUpdate(ID_FILE_OPEN_AVI, [](CCmdUI& ui) { ui.Enable(); });
-    OnCommand(ID_PREFERENCES, [this] {
-        if (preferencesDialog) preferencesDialog();
-    });
+    OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
+    OnUpdate(ID_PREFERENCES, [](CCmdUI& ui) { ui.Enable(); });
     OnCommand(ID_APP_ABOUT, [this] {
         QMessageBox::about(m_frame.get(), LoadStringText(IDS_APP_TITLE),
                            tr("<h3>Orvanta Animotra %1</h3><p>An editor for animated images.</p>"
@@ -196,8 +223,41 @@ void CAnimotraApp::BuildCommands() {
     });
     OnCommand(ID_APP_EXIT, [this] { m_frame->close(); });
     for (int id : {ID_HELP_TOPICS, ID_CONTEXT_HELP, ID_DEFAULT_HELP})
-        OnCommand(id, [] { ShellOpenUrl(HelpFolder() + QStringLiteral("index.html")); });
-    OnCommand(ID_SUPPORT_PAGE, [] { ShellOpenUrl(HelpFolder() + QStringLiteral("support.html")); });
+        OnCommand(id, [this] { OpenHelpPage(QStringLiteral("index.html")); });
+    OnCommand(ID_SUPPORT_PAGE, [this] { OpenHelpPage(QStringLiteral("support.html")); });
+}
+
+void CAnimotraApp::OpenHelpPage(const QString& page) {
+    const QString path = HelpFolder() + page;
+    // Without a browser the user is told where the page is, to open it some other way.
+    if (!ShellOpenUrl(path))
+        AppMessageBox(IDS_NO_BROWSER, QDir::toNativeSeparators(path), QMessageBox::Warning,
+                      QMessageBox::Ok, m_frame.get());
+}
+
+void CAnimotraApp::OnPreferences() {
+    CSettings& s = AppSettings();
+    PreferenceValues values;
+    values.backgroundColor = unsigned(s.DefaultBackgroundColor);
+    values.defaultDelay = s.DefaultDelay;
+    values.undoLevels = s.UndoMaxTimes;
+    values.psdMode = s.PSDOpenFashion;
+    values.horizontalStep = s.HorizontalOffset;
+    values.verticalStep = s.VerticalOffset;
+    if (preferencesAnswer) {
+        if (!preferencesAnswer(values)) return;
+    } else {
+        CPreferencesDialog dialog(values, m_frame.get());
+        if (dialog.exec() != QDialog::Accepted) return;
+        values = dialog.Values();
+    }
+    // Kept in the settings now, written to the profile at exit.
+    s.DefaultBackgroundColor = int32_t(values.backgroundColor);
+    s.DefaultDelay = values.defaultDelay;
+    s.UndoMaxTimes = values.undoLevels;
+    s.PSDOpenFashion = values.psdMode;
+    s.HorizontalOffset = values.horizontalStep;
+    s.VerticalOffset = values.verticalStep;
 }
 
 QString CAnimotraApp::GetProgramFolder() {

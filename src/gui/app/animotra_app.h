@@ -15,6 +15,7 @@ namespace animotra::gui {
 
 class CMainFrame;
 class CDocumentShell;
+struct PreferenceValues;
 
 struct StartOptions {
     // Settings file; empty for the user's own.
@@ -49,6 +50,10 @@ public:
     void AdvanceMarkerPhase() { m_markerPhase = m_markerPhase >= 5 ? 0 : m_markerPhase + 1; }
 
     void OnFileNew();
+    // Preferences: six settings through the dialog, kept on OK.
+    void OnPreferences();
+    // A page of the shipped help in the browser; without one, a message names the page.
+    void OpenHelpPage(const QString& page);
     // Opens a file as the document; false when it could not be opened (already reported).
     bool OpenDocumentFile(const QString& path);
     void AddToRecentFiles(const QString& path);
@@ -58,7 +63,9 @@ public:
     std::function<bool(const QString&)> openDocument;  // the Open road
     std::function<bool()> saveModified;                // asks to save; false cancels
     std::function<bool()> newAnimationDialog;          // true when it ends with OK
-    std::function<void()> preferencesDialog;
+    // Answers the Preferences dialog in place of the user (tests): true for OK, with the
+    // values changed. Without it the dialog is shown.
+    std::function<bool(PreferenceValues&)> preferencesAnswer;
     std::function<bool()> documentHasFrames;
     std::function<void(const QStringList&)> addFramesFromFiles;  // after the current frame
     // Builds one new animation of the files; false when none of them could be opened, and the

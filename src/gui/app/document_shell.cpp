@@ -16,6 +16,7 @@
 #include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
+#include "gui/app/print_commands.h"
 #include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
@@ -77,6 +78,9 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
     AttachPropertiesBar();
     BuildCommands();
     frame.SetDocumentTarget(this);
+    // The title's modified mark follows every edit: edits end in a command or a user event,
+    // after which every command's state is updated.
+    frame.Router().OnAfterUpdate([this] { m_frame.setWindowModified(m_doc->IsModified()); });
 }
 
 void CDocumentShell::AttachPropertiesBar() {
@@ -150,11 +154,19 @@ void CDocumentShell::BuildCommands() {
     });
     m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
     m_saveAs->Register(*this);
+    m_print = std::make_unique<CPrintCommands>(
+        &m_frame, [this] { return m_doc->m_session.currentFrame.get(); },
+        [this] {
+            return Size{m_doc->m_nWidth, m_doc->m_nHeight};
+        });
+    m_print->Register(*this);
 }
 
 void CDocumentShell::UpdateTitle() {
-    m_frame.setWindowTitle(QString::fromStdString(m_doc->GetTitle()) + " - " +
+    // "[*]" is where the window shows its modified mark.
+    m_frame.setWindowTitle(QString::fromStdString(m_doc->GetTitle()) + "[*] - " +
                            LoadStringText(IDS_APP_TITLE));
+    m_frame.setWindowModified(m_doc->IsModified());
 }
 
 bool CDocumentShell::NewDocument() {
@@ -201,10 +213,11 @@ bool CDocumentShell::OpenFiles(const QStringList& files) {
     m_quiet = false;
     m_doc->SetFileOpener(MakeFileOpener(m_openEnv));
     if (ok) {
-        // Several files make a new animation: it is saved under a name of the user's choice,
-        // in the first file's folder by default.
-        m_doc->SetPathName(ToPath(anchor).parent_path() / "Untitled");
-        m_doc->SetTitle("Untitled");
+        // Several files make a new animation, named after the first of them as the user knows
+        // it; being no project, it is saved under a name the user chooses, proposed beside
+        // that file.
+        m_doc->SetPathName(ToPath(anchor));
+        m_doc->SetTitle(ToPath(anchor).filename().string());
         m_doc->SetModifiedFlag(true);
     }
     UpdateTitle();
@@ -244,10 +257,19 @@ bool CDocumentShell::Save(bool saveAs) {
 void CDocumentShell::EnterPreview() {
     CPreviewGIFView* page = m_frame.View()->PreviewPage();
     const std::filesystem::path path = PreviewGifPath();
+    // The file of the last visit still shows the animation while nothing has changed since.
+    std::error_code ec;
+    if (m_previewRevision && *m_previewRevision == m_doc->Revision() &&
+        std::filesystem::exists(path, ec)) {
+        page->Navigate(QUrl(PreviewUrlText(path), QUrl::StrictMode));
+        return;
+    }
+    m_previewRevision.reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WritePreviewGif(*m_doc, path);
+    const bool ok = WritePreviewGif(*m_doc, path, &m_progress);
     QApplication::restoreOverrideCursor();
     if (ok) {
+        m_previewRevision = m_doc->Revision();
         page->Navigate(QUrl(PreviewUrlText(path), QUrl::StrictMode));
     } else {
         // The page would otherwise go on showing an animation that is no longer the document.
@@ -315,9 +337,14 @@ void CDocumentShell::AddToRecentFiles(const std::filesystem::path& path) {
 }
 
 void CDocumentShell::ShowMessage(int id, const std::string& argument) {
+    ShowMessageWithReason(id, argument, 0);
+}
+
+void CDocumentShell::ShowMessageWithReason(int id, const std::string& argument, int reason) {
     if (m_quiet) return;
-    AppMessageBox(id, QString::fromStdString(argument), QMessageBox::Critical, QMessageBox::Ok,
-                  &m_frame);
+    QString text = FormatMessage(id, QString::fromStdString(argument));
+    if (reason) text += '\n' + LoadStringText(reason);
+    AppMessageBox(text, QMessageBox::Critical, QMessageBox::Ok, &m_frame);
 }
 
 int CDocumentShell::AskYesNoAll(const std::string& text) {

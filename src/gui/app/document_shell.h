@@ -23,6 +23,7 @@ class CAnimotraApp;
 class CMainFrame;
 class CSaveAsCommands;
 class CAdjustmentFrame;
+class CPrintCommands;
 
 class CDocumentShell : public IDocWindows, public CCommandTarget {
 public:
@@ -70,6 +71,7 @@ public:
     void ShowMessage(int id, const std::string& argument) override;
     int AskYesNoAll(const std::string& text) override;
     void ShowInformation(const std::string& text) override;
+    void ShowMessageWithReason(int id, const std::string& argument, int reason) override;
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
     void OpenInBrowser(const std::filesystem::path& page) override;
@@ -79,6 +81,7 @@ public:
 
     // The PSD question and the import messages of every opening road.
     COpenFileUi& OpenFileUi() { return *m_openUi; }
+    CPrintCommands& PrintCommands() { return *m_print; }
 
     // The placement the properties bar was last given (that bar comes with its own page).
     CObjectInstance* CurrentObject() const { return m_currentObject.get(); }
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<CAnimotraDoc> m_doc;
     std::unique_ptr<COpenFileUi> m_openUi;
     std::unique_ptr<CSaveAsCommands> m_saveAs;
+    std::unique_ptr<CPrintCommands> m_print;
     // What every opening road takes from outside: the application's settings and name
     // counters, this window's questions and messages.
     COpenFileEnv m_openEnv;
@@ -101,6 +105,8 @@ private:
     bool m_promptCancelled = false;
     std::filesystem::path m_lastSaveName;
     bool m_quiet = false;
+    // The document's revision the Preview page's file was written from.
+    std::optional<uint64_t> m_previewRevision;
 };
 
 }  // namespace animotra::gui

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -32,11 +32,24 @@
 #include "gui/panels/object_commands_ui.h"
 #include "gui/panels/object_panel_bar.h"
 #include "gui/platform/command_ids.h"
+#include "gui/platform/keyboard_locks.h"
 #include "gui/platform/progress_status_bar.h"
 #include "gui/properties/object_properties_bar.h"
 
 namespace animotra::gui {
 namespace {
+
+// The first control inside the widget that takes the focus by the keyboard, in focus order.
+QWidget* FirstFocusable(QWidget* root) {
+    if (!root || root->isHidden() || !root->isEnabled()) return nullptr;
+    const auto takes = [](QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (takes(root)) return root;
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && takes(w)) return w;
+    return nullptr;
+}
 
 QDockWidget* CaptionDock(const QString& caption, const QString& objectName, QWidget* parent) {
     auto* dock = new QDockWidget(caption, parent);
@@ -70,6 +83,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setStatusBar(m_statusBar);
     m_statusBar->SetPaneText(0, tr("Ready"));
     m_view->EditPictureView()->SetStatusSink([this](const QString& t) { SetStatusPaneText(t); });
+    // The position pane holds the widest position a picture can have.
+    m_statusBar->Pane(3)->setFixedWidth(
+        std::max(int(CProgressStatusBar::kPositionPaneWidth),
+                 m_statusBar->Pane(3)->fontMetrics().horizontalAdvance(
+                     QStringLiteral(" x=-32768 y=-32768")) +
+                     2 * m_statusBar->Pane(3)->frameWidth() + 6));
 
     // The bars exist before any action is bound: binding runs the update handlers, which look at
     // them.
@@ -78,10 +97,43 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     BuildFrameCommands();
     BuildMenus();
     BuildToolBar();
+    SetCommandIcons();
     m_animationViewBar->SetCommandRouter(m_router);
     m_objectPanelBar->SetCommandRouter(m_router);
+    m_router->OnAfterUpdate([this] { UpdateLockPanes(); });
     m_router->UpdateAfterUserEvents();
     m_router->UpdateAll();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The handlers of every link are in place once the window shows: the first click on a
+    // toolbar button must find it in its true state.
+    m_router->UpdateAll();
+}
+
+void CMainFrame::UpdateLockPanes() {
+    const auto locks = ReadKeyboardLocks();
+    m_statusBar->SetPaneText(1, CapsPaneText(locks));
+    m_statusBar->SetPaneText(2, NumPaneText(locks));
+}
+
+void CMainFrame::MoveFocusToPane(bool next) {
+    QWidget* panes[] = {m_animationBar, m_view->Tabs()->currentWidget(), m_objectsPanel,
+                        m_propertiesBar};
+    constexpr int n = int(std::size(panes));
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (focus && (panes[i] == focus || panes[i]->isAncestorOf(focus))) at = i;
+    for (int step = 1; step <= n; ++step) {
+        const int i =
+            at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
+        if (QWidget* w = FirstFocusable(panes[i])) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -109,7 +161,7 @@ void CMainFrame::BuildMenus() {
     QMenu* file = bar->addMenu(tr("&File"));
     Add(file, ID_FILE_NEW, tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     Add(file, ID_FILE_OPEN, tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    Add(file, ID_FILE_OPEN_AVI, tr("Open &AVI..."));
+    Add(file, ID_FILE_OPEN_AVI, tr("Open A&VI..."));
     file->addSeparator();
     Add(file, ID_FILE_SAVE, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Add(file, ID_FILE_SAVE_AS, tr("Save &As..."));
@@ -124,7 +176,7 @@ void CMainFrame::BuildMenus() {
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
         ->setIcon(browser);
     Add(file, ID_FILE_PRINT, tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    Add(file, ID_FILE_PRINT_SETUP, tr("P&rint Setup..."));
+    Add(file, ID_FILE_PRINT_SETUP, tr("Print Set&up..."));
     file->addSeparator();
     m_recentMenu = file->addMenu(tr("Recent &Files"));
     m_recentMenu->setObjectName(QStringLiteral("RecentFiles"));
@@ -230,12 +282,64 @@ void CMainFrame::BuildMenus() {
     ActionOrNew(ID_NEXT_PANE, tr("Next Pane"))->setShortcut(QKeySequence(Qt::Key_F6));
     ActionOrNew(ID_PREV_PANE, tr("Previous Pane"))
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    OnCommand(ID_NEXT_PANE, [this] { MoveFocusToPane(true); });
+    OnCommand(ID_PREV_PANE, [this] { MoveFocusToPane(false); });
+}
+
+void CMainFrame::SetCommandIcons() {
+    // The icons of the main toolbar and of the menu items of the same commands, by their
+    // freedesktop names; an item that has its own icon already keeps it.
+    static const std::pair<int, const char*> icons[] = {
+        {ID_FILE_NEW, "document-new"},
+        {ID_FILE_OPEN, "document-open"},
+        {ID_FILE_OPEN_AVI, "video-x-generic"},
+        {ID_FILE_SAVE, "document-save"},
+        {ID_FILE_SAVE_AS, "document-save-as"},
+        {ID_SAVE_AS_GIF, "image-x-generic"},
+        {ID_EXPORT_HTML, "text-html"},
+        {ID_PREVIEW_GIF_BROWSER, "internet-web-browser"},
+        {ID_PREVIEW_SWF_BROWSER, "internet-web-browser"},
+        {ID_FILE_PRINT, "document-print"},
+        {ID_FILE_PRINT_SETUP, "document-print-frame"},
+        {ID_APP_EXIT, "application-exit"},
+        {ID_EDIT_UNDO, "edit-undo"},
+        {ID_EDIT_REDO, "edit-redo"},
+        {ID_EDIT_CUT, "edit-cut"},
+        {ID_EDIT_COPY, "edit-copy"},
+        {ID_EDIT_COPY_MERGED, "edit-copy"},
+        {ID_EDIT_PASTE, "edit-paste"},
+        {ID_EDIT_CLEAR, "edit-delete"},
+        {ID_EDIT_SELECT_ALL, "edit-select-all"},
+        {ID_EDIT_SELECT_NONE, "edit-select-none"},
+        {ID_EDIT_INVERT_SELECTION, "edit-select-invert"},
+        {ID_ADD_BANNER_TEXT, "insert-text"},
+        {ID_SPLIT_SELECTION, "object-ungroup"},
+        {ID_RESIZE_ANIMATION, "transform-scale"},
+        {ID_OBJECT_PROPERTIES, "document-properties"},
+        {ID_IMAGE_RGB, "adjustrgb"},
+        {ID_IMAGE_HUE_SATURATION, "adjusthsl"},
+        {ID_IMAGE_GAUSSIAN_BLUR, "blurimage"},
+        {ID_IMAGE_SHARPEN, "sharpenimage"},
+        {ID_IMAGE_EMBOSS, "embosstool"},
+        {ID_PREFERENCES, "configure"},
+        {ID_ZOOM_ACTUAL, "zoom-original"},
+        {ID_HELP_TOPICS, "help-contents"},
+        {ID_CONTEXT_HELP, "help-contextual"},
+        {ID_SUPPORT_PAGE, "help-browser"},
+        {ID_APP_ABOUT, "help-about"},
+    };
+    for (const auto& [id, name] : icons)
+        if (QAction* a = m_router->ActionFor(id); a && a->icon().isNull())
+            a->setIcon(ThemeIcon(name));
+    for (int id = ID_ZOOM_IN_2X; id <= ID_ZOOM_IN_8X; ++id)
+        if (QAction* a = m_router->ActionFor(id)) a->setIcon(ThemeIcon("zoom-in"));
+    for (int id = ID_ZOOM_OUT_2; id <= ID_ZOOM_OUT_8; ++id)
+        if (QAction* a = m_router->ActionFor(id)) a->setIcon(ThemeIcon("zoom-out"));
 }
 
 void CMainFrame::BuildExportMenus(QMenu* file) {
     // Every format the animation can be written in, and every picture format for its frames.
-    m_saveAsMenu =
-        file->addMenu(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save As &Type"));
+    m_saveAsMenu = file->addMenu(ThemeIcon("document-save-as"), tr("Save As &Type"));
     m_saveAsMenu->setObjectName(QStringLiteral("SaveAsType"));
     for (const ExportMenuItem& item : SaveAsMenuItems()) {
         QAction* a =
@@ -245,15 +349,14 @@ void CMainFrame::BuildExportMenus(QMenu* file) {
         if (item.id == ID_SAVE_AS_SWF) a->setIcon(ThemeIcon("application-x-shockwave-flash"));
     }
     m_router->WatchMenu(m_saveAsMenu);
-    m_exportMenu =
-        file->addMenu(style()->standardIcon(QStyle::SP_FileDialogListView), tr("&Export Frames"));
+    m_exportMenu = file->addMenu(ThemeIcon("document-export"), tr("&Export Frames"));
     m_exportMenu->setObjectName(QStringLiteral("ExportFrames"));
     for (const ExportMenuItem& item : ExportFramesMenuItems())
         Add(m_exportMenu, item.id, QCoreApplication::translate("CSaveAsCommands", item.text));
     m_router->WatchMenu(m_exportMenu);
     Add(file, ID_EXPORT_HTML, tr("Export &HTML..."))->setIcon(ThemeIcon("text-html"));
-    const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
-    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon saveIcon = ThemeIcon("document-save-as");
+    const QIcon fileIcon = ThemeIcon("document-export");
     for (QMenu* menu : {m_saveAsMenu, m_exportMenu})
         for (QAction* a : menu->actions())
             if (a->icon().isNull()) a->setIcon(menu == m_saveAsMenu ? saveIcon : fileIcon);
@@ -265,36 +368,33 @@ void CMainFrame::BuildToolBar() {
     struct Button {
         int id;
         const char* text;
-        QStyle::StandardPixmap icon;
     };
-    const QStyle::StandardPixmap none = QStyle::SP_CustomBase;
     const Button buttons[] = {
-        {ID_FILE_NEW, QT_TR_NOOP("New"), QStyle::SP_FileIcon},
-        {ID_FILE_OPEN, QT_TR_NOOP("Open"), QStyle::SP_DialogOpenButton},
-        {ID_FILE_OPEN_AVI, QT_TR_NOOP("Open AVI"), QStyle::SP_MediaPlay},
-        {ID_FILE_SAVE, QT_TR_NOOP("Save"), QStyle::SP_DialogSaveButton},
-        {ID_SAVE_AS_GIF, QT_TR_NOOP("Save as GIF"), none},
-        {ID_FILE_PRINT, QT_TR_NOOP("Print"), none},
-        {ID_EDIT_UNDO, QT_TR_NOOP("Undo"), QStyle::SP_ArrowBack},
-        {ID_EDIT_REDO, QT_TR_NOOP("Redo"), QStyle::SP_ArrowForward},
-        {ID_EDIT_CUT, QT_TR_NOOP("Cut"), none},
-        {ID_EDIT_COPY, QT_TR_NOOP("Copy"), none},
-        {ID_EDIT_PASTE, QT_TR_NOOP("Paste"), none},
-        {ID_EDIT_CLEAR, QT_TR_NOOP("Delete"), QStyle::SP_TrashIcon},
-        {ID_ADD_BANNER_TEXT, QT_TR_NOOP("Add Banner Text"), none},
-        {ID_SPLIT_SELECTION, QT_TR_NOOP("Split into Objects"), none},
-        {ID_RESIZE_ANIMATION, QT_TR_NOOP("Resize Animation"), none},
-        {ID_OBJECT_PROPERTIES, QT_TR_NOOP("Object Properties"), none},
-        {ID_IMAGE_RGB, QT_TR_NOOP("RGB"), none},
-        {ID_IMAGE_HUE_SATURATION, QT_TR_NOOP("Hue/Saturation"), none},
-        {ID_IMAGE_GAUSSIAN_BLUR, QT_TR_NOOP("Gaussian Blur"), none},
-        {ID_IMAGE_SHARPEN, QT_TR_NOOP("Sharpen"), none},
-        {ID_IMAGE_EMBOSS, QT_TR_NOOP("Emboss"), none},
-        {ID_CONTEXT_HELP, QT_TR_NOOP("Help"), QStyle::SP_DialogHelpButton},
+        {ID_FILE_NEW, QT_TR_NOOP("New")},
+        {ID_FILE_OPEN, QT_TR_NOOP("Open")},
+        {ID_FILE_OPEN_AVI, QT_TR_NOOP("Open AVI")},
+        {ID_FILE_SAVE, QT_TR_NOOP("Save")},
+        {ID_SAVE_AS_GIF, QT_TR_NOOP("Save as GIF")},
+        {ID_FILE_PRINT, QT_TR_NOOP("Print")},
+        {ID_EDIT_UNDO, QT_TR_NOOP("Undo")},
+        {ID_EDIT_REDO, QT_TR_NOOP("Redo")},
+        {ID_EDIT_CUT, QT_TR_NOOP("Cut")},
+        {ID_EDIT_COPY, QT_TR_NOOP("Copy")},
+        {ID_EDIT_PASTE, QT_TR_NOOP("Paste")},
+        {ID_EDIT_CLEAR, QT_TR_NOOP("Delete")},
+        {ID_ADD_BANNER_TEXT, QT_TR_NOOP("Add Banner Text")},
+        {ID_SPLIT_SELECTION, QT_TR_NOOP("Split into Objects")},
+        {ID_RESIZE_ANIMATION, QT_TR_NOOP("Resize Animation")},
+        {ID_OBJECT_PROPERTIES, QT_TR_NOOP("Object Properties")},
+        {ID_IMAGE_RGB, QT_TR_NOOP("RGB")},
+        {ID_IMAGE_HUE_SATURATION, QT_TR_NOOP("Hue/Saturation")},
+        {ID_IMAGE_GAUSSIAN_BLUR, QT_TR_NOOP("Gaussian Blur")},
+        {ID_IMAGE_SHARPEN, QT_TR_NOOP("Sharpen")},
+        {ID_IMAGE_EMBOSS, QT_TR_NOOP("Emboss")},
+        {ID_CONTEXT_HELP, QT_TR_NOOP("Help")},
     };
     for (const Button& b : buttons) {
         QAction* a = ActionOrNew(b.id, tr(b.text));
-        if (b.icon != none && a->icon().isNull()) a->setIcon(style()->standardIcon(b.icon));
         m_toolBar->addAction(a);
         if (b.id == ID_SAVE_AS_GIF) {
             // The button's arrow offers the other formats and the frame exports.

@@ -65,7 +65,15 @@ public:
     // Asked when the window closes; false keeps it open (the document's save prompt).
     std::function<bool()> canClose;
 
+    // The panes F6 and Shift+F6 move the focus through, in order: the animation bar, the page
+    // on show, the objects panel and the object-properties bar. Hidden ones and ones without
+    // a control that takes the focus are passed over.
+    void MoveFocusToPane(bool next);
+    // The lock-key panes from the keyboard's state now.
+    void UpdateLockPanes();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +88,7 @@ private:
                  bool checkable = false);
     QAction* ActionOrNew(int id, const QString& text);
     void ToggleDock(QDockWidget* dock);
+    void SetCommandIcons();
 
     bool IsPropertiesBarVisible() const override;
     bool IsObjectsPanelVisible() const override;

@@ -2,9 +2,9 @@
 
 #include <QMovie>
 
+#include "files/save_roads.h"
 #include "imageio/image_io.h"
 #include "model/animation.h"
-#include "optimize/gif_export.h"
 #include "raster/raster_util.h"
 
 namespace animotra::gui {
@@ -49,14 +49,10 @@ QString PreviewUrlText(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
 }
 
-bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path) {
+bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path,
+                     CProgressCallback* progress) {
     if (path.empty() || animation.GetFrameCount() == 0) return false;
-    COrvImageInfoPack pack;
-    COrvGifExportData gifData;
-    pack.format = kFormatGIF;
-    pack.path = path;
-    if (!BuildGifExportData(animation, pack, gifData, nullptr)) return false;
-    return SaveImage(&pack, nullptr) == ORV_OK;
+    return animation.SaveToFile(path, {}, progress);
 }
 
 }  // namespace animotra::gui

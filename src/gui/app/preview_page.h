@@ -10,7 +10,8 @@ class QMovie;
 
 namespace animotra {
 class CAnimation;
-}
+class CProgressCallback;
+}  // namespace animotra
 
 namespace animotra::gui {
 
@@ -37,7 +38,9 @@ private:
 std::filesystem::path PreviewGifPath();
 // The address of a local file with every character that needs it percent-encoded.
 QString PreviewUrlText(const std::filesystem::path& path);
-// Writes the animation as a GIF through the optimiser; false when any step failed.
-bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path);
+// Writes the animation as a GIF through the optimiser, with progress when given; false when any
+// step failed.
+bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path,
+                     CProgressCallback* progress = nullptr);
 
 }  // namespace animotra::gui

@@ -80,6 +80,7 @@ void CCommandRouter::WatchMenu(QMenu* menu) {
 void CCommandRouter::UpdateAll() {
     for (auto& [id, action] : m_actions)
         if (action) Apply(action, id);
+    for (const auto& hook : m_afterUpdate) hook();
 }
 
 void CCommandRouter::UpdateAfterUserEvents() {

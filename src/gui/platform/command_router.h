@@ -65,8 +65,11 @@ public:
     QAction* ActionFor(int id) const;
     // Update handlers run when the menu is about to show.
     void WatchMenu(QMenu* menu);
-    // Updates every bound action now.
+    // Updates every bound action now, then runs the after-update hooks.
     void UpdateAll();
+    // Runs after every update of all commands: state shown outside the commands (the title's
+    // modified mark, the lock-key panes) follows the same moments.
+    void OnAfterUpdate(std::function<void()> hook) { m_afterUpdate.push_back(std::move(hook)); }
     // Updates after every key and mouse release in the application (coalesced into one pass).
     void UpdateAfterUserEvents();
 
@@ -78,6 +81,7 @@ private:
     Chain m_chain;
     std::multimap<int, QPointer<QAction>> m_actions;
     std::map<int, QString> m_baseTexts;
+    std::vector<std::function<void()>> m_afterUpdate;
     bool m_updatePending = false;
 };
 

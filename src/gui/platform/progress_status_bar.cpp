@@ -31,7 +31,9 @@ CProgressStatusBar::CProgressStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 void CProgressStatusBar::ShowProgress(const QString& text) {
     QRect r = m_panes[0]->geometry().adjusted(1, 1, -1, -1);
-    m_savedText = m_panes[0]->text();
+    // A second show inside a first (a file's reader inside the open) keeps the text from before
+    // the first: restoring the first progress text would leave it standing after both ended.
+    if (m_progress->geometry().isEmpty()) m_savedText = m_panes[0]->text();
     if (!text.isEmpty()) {
         r.setLeft(r.left() + QFontMetrics(m_panes[0]->font()).horizontalAdvance(text) + 2);
         m_panes[0]->setText(text);

@@ -73,8 +73,7 @@ constexpr Entry kStrings[] = {
     {IDS_ALREADY_AT_BACK,
      QT_TRANSLATE_NOOP("StringTable", "The selected object is already at the back.")},
     {IDS_ERASE_NO_OBJECT, QT_TRANSLATE_NOOP("StringTable", "There is no object to erase.")},
-    {IDS_ERASE_NO_SELECTION,
-     QT_TRANSLATE_NOOP("StringTable", "Choose the object to erase first.")},
+    {IDS_ERASE_NO_SELECTION, QT_TRANSLATE_NOOP("StringTable", "Choose the object to erase first.")},
     {IDS_PAINT_NO_OBJECT, QT_TRANSLATE_NOOP("StringTable", "There is no object to paint on.")},
     {IDS_PAINT_NO_SELECTION,
      QT_TRANSLATE_NOOP("StringTable", "Choose the object to paint on first.")},
@@ -102,14 +101,15 @@ constexpr Entry kStrings[] = {
     {IDS_BUILDING_FRAMES, QT_TRANSLATE_NOOP("StringTable", "Building frames ")},
     {IDS_ADD_SYMBOL, QT_TRANSLATE_NOOP("StringTable", "Add &Symbol")},
     {IDS_NO_FRAME_SELECTED,
-     QT_TRANSLATE_NOOP("StringTable", "No frame is selected. Select frames in the frames list first.")},
+     QT_TRANSLATE_NOOP("StringTable",
+                       "No frame is selected. Select frames in the frames list first.")},
     {IDS_ASK_TO_SAVE, QT_TRANSLATE_NOOP("StringTable", "Save changes to %s?")},
     {IDS_ALL_FILES_FAILED,
      QT_TRANSLATE_NOOP("StringTable", "None of the dropped files could be opened.")},
     {IDS_FILE_TOO_LARGE_TO_OPEN,
      QT_TRANSLATE_NOOP("StringTable",
-                       "Cannot open the file %s: drawing its objects needs more memory or time "
-                       "than one file may take.")},
+                       "It is too large: reading it needs more memory or time than one file may "
+                       "take.")},
     {IDS_PAGES_NOT_READ,
      QT_TRANSLATE_NOOP("StringTable", "Some pages of %s could not be read and were left out.")},
     {IDS_FILE_READ_ONLY,
@@ -117,13 +117,16 @@ constexpr Entry kStrings[] = {
                        "The file %s is read-only and was not replaced. Save it under another "
                        "name.")},
     {IDS_PICTURE_KIND_UNSUPPORTED,
-     QT_TRANSLATE_NOOP("StringTable",
-                       "Cannot open the file %s: it holds a kind of picture this editor does not "
-                       "read.")},
+     QT_TRANSLATE_NOOP("StringTable", "It holds a kind of picture this editor does not read.")},
     {IDS_OPEN_OUT_OF_MEMORY,
+     QT_TRANSLATE_NOOP("StringTable", "There was not enough memory to draw its objects.")},
+    {IDS_OPEN_REASON_UNREADABLE,
+     QT_TRANSLATE_NOOP("StringTable", "It does not exist or may not be read.")},
+    {IDS_OPEN_REASON_DAMAGED,
      QT_TRANSLATE_NOOP("StringTable",
-                       "Cannot open the file %s: there was not enough memory to draw its "
-                       "objects.")},
+                       "It is damaged, cut off, or not the kind of file its name says.")},
+    {IDS_NO_BROWSER,
+     QT_TRANSLATE_NOOP("StringTable", "No web browser could be started to show the page %s.")},
 };
 
 MessageBoxHandler& Handler() {

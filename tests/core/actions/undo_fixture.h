@@ -53,6 +53,11 @@ struct FakeWindows : IDocWindows, IDocObserver {
         questions.push_back(text);
         return questions.size() <= answers.size() ? answers[questions.size() - 1] : kAnswerNo;
     }
+    // Messages with a reason, as "id argument reason".
+    std::vector<std::string> reasonMessages;
+    void ShowMessageWithReason(int id, const std::string& arg, int reason) override {
+        reasonMessages.push_back(std::to_string(id) + " " + arg + " " + std::to_string(reason));
+    }
     CProgressCallback* StatusProgress() override { return nullptr; }
     int mode = 0;
     int WorkspaceMode() const override { return mode; }

@@ -47,6 +47,10 @@ struct RecordingWindows : IDocWindows {
     void ShowMessage(int id, const std::string& arg) override {
         log.push_back("message " + std::to_string(id) + " " + arg);
     }
+    void ShowMessageWithReason(int id, const std::string& arg, int reason) override {
+        ShowMessage(id, arg);
+        log.push_back("reason " + std::to_string(reason));
+    }
     CProgressCallback* StatusProgress() override { return nullptr; }
     int WorkspaceMode() const override { return mode; }
     bool Saw(const std::string& s) const {
@@ -126,7 +130,8 @@ TEST_F(DocTest, OpenBeyondTheBudgetSaysWhy) {
     env.counters = &counters;
     doc.SetFileOpener(MakeFileOpener(env));
     EXPECT_FALSE(doc.OnOpenDocument(dir / "big.amt"));
-    EXPECT_TRUE(windows.Saw("message " + std::to_string(IDS_FILE_TOO_LARGE_TO_OPEN) + " big.amt"));
+    EXPECT_TRUE(windows.Saw("message " + std::to_string(IDS_CANNOT_OPEN_FILE) + " big.amt"));
+    EXPECT_TRUE(windows.Saw("reason " + std::to_string(IDS_FILE_TOO_LARGE_TO_OPEN)));
     EXPECT_EQ(doc.GetFrame(0), before);
     env.memoryBudget = uint64_t(3) << 30;
     doc.SetFileOpener(MakeFileOpener(env));
@@ -165,7 +170,9 @@ TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         windows.log.clear();
         EXPECT_FALSE(doc.OnOpenDocument(dir / name)) << name;
-        EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 " + name})) << name;
+        // Damaged, cut off or without frames: one reason for all of them.
+        EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 " + name, "reason 61791"}))
+            << name;
         ASSERT_EQ(doc.GetFrameCount(), 1) << name;
         EXPECT_EQ(doc.GetFrame(0), before) << name;
         ASSERT_EQ(doc.m_objects.GetCount(), 1) << name;
@@ -175,7 +182,7 @@ TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
     }
     windows.log.clear();
     EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.amt"));
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 missing.amt"}));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 missing.amt", "reason 61790"}));
 }
 
 TEST_F(DocTest, ProjectOpensAsStoredAndSavesInPlaceWhileOtherFilesPrompt) {

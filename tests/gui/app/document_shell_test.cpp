@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -27,6 +30,7 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/platform/command_ids.h"
+#include "gui/platform/progress_status_bar.h"
 #include "gui/platform/string_table.h"
 #include "imageio/image_io.h"
 #include "model/frame_object.h"
@@ -130,7 +134,7 @@ TEST_F(DocShell, StartsWithABlankDocumentShownOnTheCanvas) {
     EXPECT_EQ(Doc().GetFrameCount(), 1);
     EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(frame->windowTitle(), "Untitled - Orvanta Animotra");
+    EXPECT_EQ(test::ShownTitle(frame), "Untitled - Orvanta Animotra");
     EXPECT_EQ(g_pCurrentDoc, &Doc());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -143,7 +147,7 @@ TEST_F(DocShell, OpensAProjectOrAGifNamedOnTheCommandLine) {
         EXPECT_EQ(Doc().m_nWidth, 24);
         EXPECT_EQ(CheckCentralRule(Doc()), "");
         EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
-        EXPECT_EQ(frame->windowTitle(), QFileInfo(path).fileName() + " - Orvanta Animotra");
+        EXPECT_EQ(test::ShownTitle(frame), QFileInfo(path).fileName() + " - Orvanta Animotra");
         EXPECT_EQ(app->RecentFiles().Files().front(), path);
         ImagePtr img = Composed();
         EXPECT_EQ(PixelAt(img.get(), 12, 12), RGB(255, 0, 0));
@@ -336,7 +340,7 @@ TEST_F(DocShell, AnAviOpensWithOneFrameForEachVideoFrame) {
     EXPECT_EQ(Doc().m_nHeight, 8);
     for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->m_nDelay, 4);  // 25 frames a second
     EXPECT_EQ(CheckCentralRule(Doc()), "");
-    EXPECT_EQ(frame->windowTitle(), "clip.avi - Orvanta Animotra");
+    EXPECT_EQ(test::ShownTitle(frame), "clip.avi - Orvanta Animotra");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -349,7 +353,7 @@ TEST_F(DocShell, ASaveProposesAProjectNameAndRecordsIt) {
     const QString saved = dir.filePath("saved.amt");
     EXPECT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), saved);
-    EXPECT_EQ(frame->windowTitle(), "saved.amt - Orvanta Animotra");
+    EXPECT_EQ(test::ShownTitle(frame), "saved.amt - Orvanta Animotra");
     EXPECT_EQ(app->RecentFiles().Files().front(), saved);
     proposals.clear();
     ASSERT_TRUE(frame->Router().Execute(ID_FILE_SAVE));  // a project saves in place
@@ -474,12 +478,47 @@ TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
 
     // A document that cannot be written: the page must not go on showing the last animation.
     while (Doc().GetFrameCount() > 0) Doc().RemoveFrameAt(0);
+    Doc().SetModifiedFlag(true);  // as every edit does
     frame->View()->Tabs()->setCurrentIndex(3);
     EXPECT_TRUE(page->IsEmpty());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0],
               FormatMessage(IDS_SAVE_FAILED, QString::fromStdString(PreviewGifPath().string())));
     EXPECT_EQ(frame->View()->WorkspaceMode(), 3);
+    frame->View()->Tabs()->setCurrentIndex(0);
+}
+
+// The Preview page writes its file again only after the animation changed, with the status
+// bar's progress while it writes.
+TEST_F(DocShell, PreviewRewritesOnlyAfterAChange) {
+    Start({project});
+    QProgressBar* progress = frame->StatusBar()->Progress();
+    progress->setValue(0);
+    frame->View()->Tabs()->setCurrentIndex(3);
+    const QString written = frame->View()->PreviewPage()->Url().toLocalFile();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_GT(progress->value(), 0);
+    EXPECT_TRUE(progress->geometry().isEmpty());  // and taken away again
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    const auto stamp = [&] {
+        QFile f(written);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    stamp();
+    frame->View()->Tabs()->setCurrentIndex(0);
+    frame->View()->Tabs()->setCurrentIndex(3);
+    EXPECT_EQ(QFileInfo(written).lastModified(), old);  // the same animation: the same file
+    EXPECT_FALSE(frame->View()->PreviewPage()->IsEmpty());
+    frame->View()->Tabs()->setCurrentIndex(0);
+    ASSERT_TRUE(frame->Router().Execute(ID_FRAMES_ADD));
+    frame->View()->Tabs()->setCurrentIndex(3);
+    EXPECT_NE(QFileInfo(written).lastModified(), old);
+    stamp();
+    frame->View()->Tabs()->setCurrentIndex(0);
+    ASSERT_TRUE(frame->Router().Execute(ID_EDIT_UNDO));  // undoing is a change too
+    frame->View()->Tabs()->setCurrentIndex(3);
+    EXPECT_NE(QFileInfo(written).lastModified(), old);
     frame->View()->Tabs()->setCurrentIndex(0);
 }
 
@@ -532,7 +571,9 @@ TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
     EXPECT_EQ(Doc().m_nWidth, 30);
     EXPECT_EQ(CheckCentralRule(Doc()), "");
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), dir.filePath("Untitled"));
+    // Named after the first file, as the user knows it; a save asks for the project's name.
+    EXPECT_EQ(QString::fromStdString(Doc().GetPathName().string()), gif);
+    EXPECT_EQ(test::ShownTitle(frame), QFileInfo(gif).fileName() + "* - Orvanta Animotra");
     EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(0));
     // Each frame shows its own square only, whichever file it came from.
     for (CAnimFrame* f : Doc().Frames()) EXPECT_EQ(f->CountVisibleInstances(), 1);
@@ -552,8 +593,87 @@ TEST_F(DocShell, DroppedFilesOpenOrImportAndAllFailuresKeepTheDocument) {
     messages.clear();
     frame->DropUrls({QUrl::fromLocalFile(second)});
     EXPECT_EQ(Doc().GetFrameCount(), 2);
-    EXPECT_EQ(frame->windowTitle(), "second.gif - Orvanta Animotra");
+    EXPECT_EQ(test::ShownTitle(frame), "second.gif - Orvanta Animotra");
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The drop's default answer adds the files as frames after the current frame, through the
+// same road as the Frames menu, and Undo takes them away again.
+TEST_F(DocShell, DroppedFilesAreAddedAsFramesByDefault) {
+    Start({gif});
+    const QString second = dir.filePath("second.gif");
+    {
+        CAnimation b;
+        MakeSquares(b, {RGB(9, 9, 9), RGB(90, 90, 90)});
+        ASSERT_TRUE(WritePreviewGif(b, second.toStdString()));
+    }
+    int questions = 0;
+    app->dropQuestion = [&] {
+        ++questions;
+        return true;
+    };
+    ASSERT_EQ(AppSettings().HandlingDragedFile, 0);
+    CAnimFrame* first = Doc().GetFrame(0);
+    frame->DropUrls({QUrl::fromLocalFile(second), QUrl::fromLocalFile(dir.filePath("none.gif"))});
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(Doc().GetFrameCount(), 5);
+    EXPECT_EQ(Doc().GetFrame(0), first);
+    EXPECT_EQ(CheckCentralRule(Doc()), "");
+    EXPECT_TRUE(Doc().IsModified());
+    // The canvas shows the last frame added; the file that is not there says why.
+    EXPECT_EQ(canvas->CurrentFrame(), Doc().GetFrame(2));
+    EXPECT_EQ(PixelAt(Composed().get(), 12, 12), RGB(90, 90, 90));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], FormatMessage(IDS_CANNOT_OPEN_FILE, "none.gif") + "\n" +
+                               LoadStringText(IDS_OPEN_REASON_UNREADABLE));
+    frame->Router().UpdateAll();
+    EXPECT_EQ(test::ShownTitle(frame), "walk.gif* - Orvanta Animotra");
+    ASSERT_TRUE(frame->Router().Execute(ID_EDIT_UNDO));
+    EXPECT_EQ(Doc().GetFrameCount(), 3);
+}
+
+// A file that cannot be opened says why under the message, and the status bar does not go on
+// saying that it is being loaded.
+TEST_F(DocShell, AFailedOpenSaysWhyAndLeavesNoLoadingText) {
+    Start();
+    const QString cut = dir.filePath("cut.gif");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GIF89a\x10\x00");
+    }
+    const QString ready = frame->StatusBar()->PaneText(0);
+    const struct {
+        QString path;
+        int reason;
+    } cases[] = {
+        {cut, IDS_OPEN_REASON_DAMAGED},
+        {dir.filePath("gone.png"), IDS_OPEN_REASON_UNREADABLE},
+        {dir.filePath("notes.txt"), IDS_PICTURE_KIND_UNSUPPORTED},
+        {dir.filePath("half.amt"), IDS_OPEN_REASON_DAMAGED},
+    };
+    {
+        QFile whole(project), half(cases[3].path);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && half.open(QIODevice::WriteOnly));
+        half.write(whole.read(whole.size() / 2));
+    }
+    {
+        QFile f(cases[2].path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("text");
+    }
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(app->OpenDocumentFile(c.path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], FormatMessage(IDS_CANNOT_OPEN_FILE, QFileInfo(c.path).fileName()) +
+                                   "\n" + LoadStringText(c.reason));
+        EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), ready.toStdString())
+            << c.path.toStdString();
+        EXPECT_TRUE(frame->StatusBar()->Progress()->geometry().isEmpty());
+    }
+    ASSERT_TRUE(app->OpenDocumentFile(project));
+    EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), ready.toStdString());
 }
 
 TEST_F(DocShell, RecentFilesFollowOpensAndAreWrittenAtExit) {

@@ -67,7 +67,7 @@ struct Shell : ::testing::Test {
 TEST_F(Shell, StartsWithABlankAnimationAndTheBuiltInLayout) {
     EXPECT_EQ(news, 1);  // the start-up New, without the dialog
     EXPECT_FALSE(app->FirstNewPending());
-    EXPECT_EQ(frame->windowTitle(), "Untitled - Orvanta Animotra");
+    EXPECT_EQ(test::ShownTitle(frame), "Untitled - Orvanta Animotra");
     EXPECT_EQ(frame->MainToolBar()->actions().size(), 22);
     EXPECT_EQ(frame->ObjectPropertiesBar()->windowTitle(), "Object Properties");
     EXPECT_EQ(frame->ObjectsPanel()->windowTitle(), "Objects Control Panel");

@@ -43,11 +43,14 @@ TEST_F(Bar, EmptyTextGivesTheWholePaneAndKeepsItsText) {
     EXPECT_EQ(bar.Progress()->geometry(), bar.Pane(0)->geometry().adjusted(1, 1, -1, -1));
 }
 
-TEST_F(Bar, ShowingTwiceRestoresTheFirstProgressText) {
+TEST_F(Bar, ShowingTwiceRestoresTheTextFromBeforeBoth) {
     bar.ShowProgress(QStringLiteral("First"));
     bar.ShowProgress(QStringLiteral("Second"));
+    EXPECT_EQ(bar.PaneText(0), "Second");
     bar.HideProgress();
-    EXPECT_EQ(bar.PaneText(0), "First");
+    EXPECT_EQ(bar.PaneText(0), "Ready");
+    bar.HideProgress();
+    EXPECT_EQ(bar.PaneText(0), "Ready");
 }
 
 TEST_F(Bar, StepsSetRangeTimesFractionPlusOffset) {
