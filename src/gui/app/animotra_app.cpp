@@ -74,18 +74,14 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
         return false;
     }
     if (options.registerDesktopFiles) RegisterDesktopFiles();
-    if (options.showMaximized) {
-        // The window comes back where the user left it; the first run fills the screen.
-        QSettings& raw = m_store->Raw();
-        const QByteArray geometry = raw.value(QStringLiteral("MainFrame/Geometry")).toByteArray();
-        if (!geometry.isEmpty()) m_frame->restoreGeometry(geometry);
-        if (raw.value(QStringLiteral("MainFrame/Maximized"), true).toBool())
-            m_frame->showMaximized();
-        else
-            m_frame->show();
-    } else {
+    // The window comes back where the user left it; the first run fills the screen.
+    QSettings& raw = m_store->Raw();
+    const QByteArray geometry = raw.value(QStringLiteral("MainFrame/Geometry")).toByteArray();
+    if (!geometry.isEmpty()) m_frame->restoreGeometry(geometry);
+    if (options.showMaximized && raw.value(QStringLiteral("MainFrame/Maximized"), true).toBool())
+        m_frame->showMaximized();
+    else
         m_frame->show();
-    }
     m_frame->Router().UpdateAll();
     return true;
 }

@@ -201,7 +201,7 @@ void CMainFrame::BuildMenus() {
     edit->addSeparator();
     Add(edit, ID_ADD_BANNER_TEXT, tr("Add &Banner Text..."))->setIcon(ThemeIcon("insert-text"));
     edit->addSeparator();
-    Add(edit, ID_OBJECT_PROPERTIES, tr("Object P&roperties"),
+    Add(edit, ID_OBJECT_PROPERTIES, tr("Object Pr&operties"),
         QKeySequence(Qt::ALT | Qt::Key_Return));
     Add(edit, ID_PREFERENCES, tr("Pr&eferences..."));
     m_router->WatchMenu(edit);
@@ -243,7 +243,7 @@ void CMainFrame::BuildMenus() {
     Add(view, ID_VIEW_ANIMATION_PAGE, tr("&Animation Page"));
     Add(view, ID_VIEW_OBJECT_PROPERTIES, tr("Object &Properties Bar"), {}, true);
     Add(view, ID_VIEW_OBJECTS_PANEL, tr("Objects &Control Panel"), {}, true);
-    Add(view, ID_VIEW_PAINT_TOOLBAR, tr("P&aint Toolbar"), {}, true);
+    Add(view, ID_VIEW_PAINT_TOOLBAR, tr("Pa&int Toolbar"), {}, true);
     Add(view, ID_VIEW_PAINT_OPTIONS, tr("Paint &Options Bar"), {}, true);
     Add(view, ID_VIEW_FRAMES_TOOLBAR, tr("Fra&mes Toolbar"), {}, true);
     Add(view, ID_VIEW_OBJECTS_TOOLBAR, tr("O&bjects Toolbar"), {}, true);

@@ -383,6 +383,12 @@ void CEditPictureView::mouseMoveEvent(QMouseEvent* event) {
     m_status(QString::asprintf(" x=%d y=%d", pt.x, pt.y));
 }
 
+bool CEditPictureView::viewportEvent(QEvent* event) {
+    // Off the canvas the position pane shows nothing rather than the last place the pointer was.
+    if (event->type() == QEvent::Leave && m_status) m_status(QString());
+    return COriginalView::viewportEvent(event);
+}
+
 void CEditPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
     COriginalView::mouseDoubleClickEvent(event);
     CAnimFrame* frame = CurrentFrame();

@@ -41,7 +41,8 @@ public:
     void SetMarkerClock(MarkerClock clock) { m_clock = std::move(clock); }
 
     bool SetZoom(int zoom) override;
-    // Receives " x=%d y=%d" for every pointer move over the canvas.
+    // Receives " x=%d y=%d" for every pointer move over the canvas, and an empty text when the
+    // pointer leaves it.
     void SetStatusSink(std::function<void(const QString&)> sink) { m_status = std::move(sink); }
     Point ClientToImage(QPoint client) const;
     using ICanvasHost::ClientToImage;
@@ -108,6 +109,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void BuildCommands();

@@ -58,7 +58,7 @@ const std::vector<ImageCommandEntry>& QuickImageCommandTexts() {
          "object-flip-horizontal"},
         {ID_IMAGE_MIRROR_VERTICALLY, QT_TRANSLATE_NOOP("ImageCommands", "Mirror &Vertically"),
          "object-flip-vertical"},
-        {ID_IMAGE_SHARPEN_SOFT, QT_TRANSLATE_NOOP("ImageCommands", "Sharpen &Soft"),
+        {ID_IMAGE_SHARPEN_SOFT, QT_TRANSLATE_NOOP("ImageCommands", "Sharpen S&oft"),
          "sharpenimage"},
         {ID_IMAGE_SHARPEN_MEDIUM, QT_TRANSLATE_NOOP("ImageCommands", "Sharpen Me&dium"),
          "sharpenimage"},
