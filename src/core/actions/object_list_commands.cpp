@@ -418,6 +418,39 @@ bool SendBackward(CAnimotraDoc& doc) {
     return Arrange(doc, kSendBackward, false, false);
 }
 
+bool MoveSelectedObjectsAbove(CAnimotraDoc& doc, CFrameObject* below) {
+    CFrameObjectList& list = doc.m_objects;
+    if (below && (!list.Contains(below) || doc.m_selectedObjects.Contains(below))) return false;
+    std::vector<CFrameObject*> order, block;
+    int firstBefore = -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CFrameObject* o = list.GetAt(i);
+        if (doc.m_selectedObjects.Contains(o)) {
+            if (firstBefore < 0) firstBefore = i;
+            block.push_back(o);
+        } else {
+            order.push_back(o);
+        }
+    }
+    if (block.empty()) return false;
+    const auto at = below ? std::find(order.begin(), order.end(), below) + 1 : order.begin();
+    order.insert(at, block.begin(), block.end());
+    if (std::equal(order.begin(), order.end(), list.begin())) return false;
+    // Named by where the lowest moved object went.
+    const int firstAfter =
+        int(std::find(order.begin(), order.end(), block.front()) - order.begin());
+    auto action = std::make_unique<CArrangeObjectsAction>(
+        doc, firstAfter > firstBefore ? kBringForward : kSendBackward);
+    action->SetObjectOrder(list);
+    CFrameObjectList keep;
+    keep.CopyFrom(list);
+    for (int i = 0; i < int(order.size()); ++i) list.SetAt(i, order[size_t(i)]);
+    RebuildInObjectOrder(doc);
+    Push(doc, std::move(action));
+    doc.UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, ShownFrame(doc));
+    return true;
+}
+
 void ToggleVisible(CAnimotraDoc& doc, CObjectInstance* clicked) {
     ToggleRows(doc, clicked,
                std::make_unique<CMultiObjectVisibleAction>(doc, "Show/Hide Object(s)"),

@@ -49,6 +49,9 @@ bool MakeFrameSingleObject(CAnimotraDoc& doc);
 bool BringForward(CAnimotraDoc& doc);
 bool BringToFront(CAnimotraDoc& doc);
 bool SendBackward(CAnimotraDoc& doc);
+// Dragging rows: the selected objects, keeping their order, are put directly above the object
+// (null: at the bottom of the stack), which must not be selected. False when the order stays.
+bool MoveSelectedObjectsAbove(CAnimotraDoc& doc, CFrameObject* below);
 
 // Clicking a row's eye or lock: every selected row when the clicked row is selected, else only
 // the clicked one. A placement hidden while only visible ones are listed leaves the selection.

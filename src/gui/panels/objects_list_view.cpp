@@ -1,6 +1,7 @@
 #include "gui/panels/objects_list_view.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -124,6 +125,11 @@ QVariant CObjectsListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+Qt::ItemFlags CObjectsListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
 // The view.
 
 CObjectsListView::CObjectsListView(QWidget* parent) : QListView(parent) {
@@ -136,6 +142,11 @@ CObjectsListView::CObjectsListView(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
 }
 
 CObjectsListView::~CObjectsListView() {
@@ -252,6 +263,31 @@ void CObjectsListView::contextMenuEvent(QContextMenuEvent* event) {
     if (QAction* a = m_router->ActionFor(ID_OBJECT_SHOW_DETAILS)) menu->addAction(a);
     m_router->WatchMenu(menu);
     menu->popup(event->globalPos());
+}
+
+void CObjectsListView::dropEvent(QDropEvent* event) {
+    setState(NoState);
+    viewport()->update();
+    // The rows are the model's only to show: the drop restacks the objects and the list refills
+    // from the document, so nothing is left for the drag to remove.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    DropSelectedRowsAt(event->position().toPoint());
+}
+
+bool CObjectsListView::DropSelectedRowsAt(QPoint pt) {
+    if (!m_pDoc) return false;
+    const QModelIndex index = indexAt(pt);
+    int row = m_model->rowCount();
+    if (index.isValid())
+        row = pt.y() < visualRect(index).center().y() ? index.row() : index.row() + 1;
+    // The objects go above the first unselected row at or under the drop point.
+    CFrameObject* below = nullptr;
+    for (int r = row; r < m_model->rowCount() && !below; ++r) {
+        CFrameObject* o = m_model->Row(r)->GetObject();
+        if (o && !m_pDoc->m_selectedObjects.Contains(o)) below = o;
+    }
+    return MoveSelectedObjectsAbove(*m_pDoc, below);
 }
 
 bool CObjectsListView::viewportEvent(QEvent* event) {

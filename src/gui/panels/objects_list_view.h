@@ -41,6 +41,9 @@ public:
     int RowOf(const CObjectInstance* instance) const;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Rows are dragged to restack their objects; the view carries out the drop itself.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
 private:
     std::vector<RefPtr<CObjectInstance>> m_rows;
@@ -66,6 +69,9 @@ public:
     void UpdatePanelTransparency();
     // The rectangle of a row's cell (0 eye, 1 lock, 2 kind) in viewport coordinates.
     QRect CellRect(int row, int cell) const;
+    // The drop of dragged rows at a viewport point: their objects go above the first unselected
+    // row at or under it.
+    bool DropSelectedRowsAt(QPoint pt);
 
     void OnUpdate(IDocObserver* sender, int hint, CAnimFrame* frame) override;
 
@@ -73,6 +79,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 

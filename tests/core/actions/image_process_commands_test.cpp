@@ -100,6 +100,23 @@ TEST_F(ImageProcessTest, YesToAllConvertsEveryLaterShapeWithoutAsking) {
     EXPECT_EQ(Obj(4)->m_nKind, kObjImage);
 }
 
+// An object whose picture cannot be copied (a shape that rendered nothing) gets no command and
+// keeps its shape; the others are processed.
+TEST_F(ImageProcessTest, AnObjectWithoutAPictureIsLeftAsItIs) {
+    Select({0, 2});
+    windows.answers = {kAnswerYes};
+    Obj(2)->SetImage(nullptr);
+    DibPixel32(Obj(0)->GetImage(), 1, 1)[1] = 10;
+    ImagePtr before0 = DibCopy(Obj(0)->GetImage());
+    ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(ID_IMAGE_MIRROR_VERTICALLY), nullptr));
+    EXPECT_EQ(Obj(2)->m_nKind, kObjEllipse);
+    EXPECT_NE(Obj(2)->GetShape(), nullptr);
+    EXPECT_NE(Pixels(Obj(0)->GetImage()), Pixels(before0.get()));
+    doc->OnEditUndo();
+    EXPECT_EQ(Pixels(Obj(0)->GetImage()), Pixels(before0.get()));
+    EXPECT_EQ(Obj(2)->GetImage(), nullptr);
+}
+
 TEST_F(ImageProcessTest, RefusedOrMissingTargetsRecordNothing) {
     Select({2, 4});
     const size_t depth = doc->m_undoManager.UndoCount();

@@ -79,6 +79,7 @@ TEST_F(ObjectListCommandsTest, DuplicatePutsTheCopiesAboveTheTopmostSelected) {
     EXPECT_TRUE(doc->m_selectedObjects.Contains(copyOf1));
     EXPECT_TRUE(doc->m_selectedObjects.Contains(copyOf3));
     EXPECT_EQ(UndoName(*doc), "Undo Duplicate Object(s)");
+    EXPECT_EQ(doc->m_session.currentInstance.get(), Inst(0, 5)) << "the bar shows the last copy";
     doc->OnEditUndo();
     EXPECT_EQ(doc->m_selectedObjects.GetCount(), 2) << "the old selection comes back";
     EXPECT_TRUE(doc->m_selectedObjects.Contains(one));
@@ -260,6 +261,44 @@ TEST_F(ObjectListCommandsTest, ArrangeMovesTheSelectedObjectsAndRefusesAtTheEnds
     Select({1, 3});
     ExpectExactCycle(*this, [&] { ASSERT_TRUE(BringForward(*doc)); });
     EXPECT_EQ(UndoName(*doc), "Undo move forward");
+}
+
+// Rows dragged in the list: the selected objects keep their order and stand directly above the
+// object they were dropped on (at the bottom for none).
+TEST_F(ObjectListCommandsTest, DraggedObjectsStandAboveTheDropTarget) {
+    struct Case {
+        std::initializer_list<int> selected;
+        int below;               // -1: dropped under the last row
+        std::vector<int> order;  // empty: nothing changes
+        const char* name;
+    };
+    const Case cases[] = {
+        {{0}, 3, {1, 2, 3, 0, 4}, "Undo move forward"},
+        {{1, 3}, 4, {0, 2, 4, 1, 3}, "Undo move forward"},
+        {{4}, -1, {4, 0, 1, 2, 3}, "Undo move backward"},
+        {{2, 4}, 0, {0, 2, 4, 1, 3}, "Undo move backward"},
+        {{1}, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::vector<CFrameObject*> start = Objects();
+        Select(c.selected);
+        EXPECT_EQ(MoveSelectedObjectsAbove(*doc, c.below < 0 ? nullptr : Obj(c.below)),
+                  !c.order.empty());
+        std::vector<CFrameObject*> want = start;
+        for (size_t i = 0; i < c.order.size(); ++i) want[i] = start[size_t(c.order[i])];
+        EXPECT_EQ(Objects(), want);
+        EXPECT_EQ(CheckCentralRule(*doc), "");
+        if (!c.order.empty()) {
+            EXPECT_EQ(UndoName(*doc), c.name);
+        }
+        TearDown();
+    }
+    SetUp();
+    Select({0, 2});
+    CFrameObject* zero = Obj(0);
+    ExpectExactCycle(*this, [&] { ASSERT_TRUE(MoveSelectedObjectsAbove(*doc, Obj(4))); });
+    EXPECT_FALSE(MoveSelectedObjectsAbove(*doc, zero)) << "a selected object is no target";
 }
 
 TEST_F(ObjectListCommandsTest, EyeOfAnUnselectedRowHidesOnlyThatRow) {

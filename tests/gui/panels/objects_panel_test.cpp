@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -42,6 +44,51 @@ TEST_F(ObjectsPanelTest, RowsListTheShownFrameTopFirstAndMirrorTheSelection) {
     Doc().UpdateAllViews(nullptr, HINT_FRAME_OBJECTS_CHANGED, Doc().m_session.currentFrame.get());
     EXPECT_TRUE(List()->selectionModel()->isRowSelected(5, {}));
     EXPECT_FALSE(List()->selectionModel()->isRowSelected(1, {}));
+}
+
+TEST_F(ObjectsPanelTest, KindIconsAndTooltipsFollowTheKinds) {
+    const struct {
+        int kind, icon;
+        const char* tip;
+    } cases[] = {{kObjImage, 2, "Image Object"},
+                 {kObjEllipse, 4, "Elliptical Object"},
+                 {kObjRectangle, 3, "Rectangular Object"},
+                 {kObjPolygon, 5, "Polygonal Object"},
+                 {kObjTransformableImage, 2, "Image Object"},
+                 {kObjText, 6, "Text Object"},
+                 {kObjSymbol, 7, "Symbol Object"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KindIconIndex(c.kind), c.icon) << c.kind;
+        EXPECT_EQ(KindToolTip(c.kind), QString::fromLatin1(c.tip));
+    }
+}
+
+// Dropping the two selected rows on the sky's row puts both objects directly above the sky.
+TEST_F(ObjectsPanelTest, DraggedRowsRestackTheirObjects) {
+    StartWithSix();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(0));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(1));
+    CFrameObject* yellow = Obj(5);
+    CFrameObject* ellipse = Obj(4);
+    // A drag cannot run offscreen; its drop lands here.
+    const QRect sky = List()->visualRect(List()->Model()->index(5));
+    ASSERT_EQ(Doc().m_selectedObjects.GetCount(), 2);
+    ASSERT_TRUE(List()->DropSelectedRowsAt({sky.center().x(), sky.top() + 2}));
+    EXPECT_EQ(Obj(1), ellipse);
+    EXPECT_EQ(Obj(2), yellow);
+    EXPECT_EQ(Row(5)->GetObject(), Obj(0));
+    EXPECT_EQ(Row(4)->GetObject(), ellipse);
+    ASSERT_TRUE(Choose({QStringLiteral("Edit")}, ID_EDIT_UNDO));
+    EXPECT_EQ(Obj(5), yellow);
+}
+
+TEST_F(ObjectsPanelTest, ViewMenuTogglesTheObjectsToolbar) {
+    StartWithSix();
+    QToolBar* bar = Panel()->Frame()->ToolBar();
+    EXPECT_TRUE(MenuItem({QStringLiteral("View")}, ID_VIEW_OBJECTS_TOOLBAR)->isChecked());
+    ASSERT_TRUE(Choose({QStringLiteral("View")}, ID_VIEW_OBJECTS_TOOLBAR));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(MenuItem({QStringLiteral("View")}, ID_VIEW_OBJECTS_TOOLBAR)->isChecked());
 }
 
 TEST_F(ObjectsPanelTest, EyeAndLockClicksToggleWithUndo) {
