@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/parallel.h"
 #include "raster/selection.h"
 
 namespace animotra {
@@ -237,18 +238,28 @@ namespace {
 // handing it a contiguous line of n pixels.
 template <class Fn>
 void ForEachLine(float* planes, int w, int h, bool rows, Fn&& fn) {
-    if (rows) {
-        for (int y = 0; y < h; ++y) fn(planes + size_t(y) * w * 4, w);
-        return;
-    }
-    std::vector<float> line(size_t(h) * 4);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&line[size_t(y) * 4], planes + (size_t(y) * w + x) * 4, 4 * sizeof(float));
-        fn(line.data(), h);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(planes + (size_t(y) * w + x) * 4, &line[size_t(y) * 4], 4 * sizeof(float));
-    }
+    // Lines are independent, so they are shared out over a few threads in runs of lines; fn
+    // keeps no state between lines.
+    const int lines = rows ? h : w;
+    const int chunks = std::min(lines, WorkerThreads() * 4);
+    ParallelFor(chunks, WorkerThreads(), [&](int chunk) {
+        const int first = int(int64_t(lines) * chunk / chunks);
+        const int last = int(int64_t(lines) * (chunk + 1) / chunks);
+        if (rows) {
+            for (int y = first; y < last; ++y) fn(planes + size_t(y) * w * 4, w);
+            return;
+        }
+        std::vector<float> line(size_t(h) * 4);
+        for (int x = first; x < last; ++x) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&line[size_t(y) * 4], planes + (size_t(y) * w + x) * 4,
+                            4 * sizeof(float));
+            fn(line.data(), h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(planes + (size_t(y) * w + x) * 4, &line[size_t(y) * 4],
+                            4 * sizeof(float));
+        }
+    });
 }
 
 // A symmetric kernel of taps k[-r..r] (given from the centre outward) along each line, edges
@@ -268,10 +279,11 @@ void SymmetricPass(float* line, int n, const float* k, int r, std::vector<float>
 }
 
 void SeparableKernel(float* planes, int w, int h, const float* k, int r) {
-    std::vector<float> tmp;
     for (bool rows : {true, false})
-        ForEachLine(planes, w, h, rows,
-                    [&](float* line, int n) { SymmetricPass(line, n, k, r, tmp); });
+        ForEachLine(planes, w, h, rows, [&](float* line, int n) {
+            std::vector<float> tmp;
+            SymmetricPass(line, n, k, r, tmp);
+        });
 }
 
 // Box mean of width 2r + 1 by a running sum, edges repeating the border pixel.
@@ -330,10 +342,11 @@ COrvPixelBlurBox::COrvPixelBlurBox(int radius, bool alphaWeighted)
 }
 
 void COrvPixelBlurBox::Filter(float* planes, int w, int h) {
-    std::vector<double> prefix;
     for (bool rows : {true, false})
-        ForEachLine(planes, w, h, rows,
-                    [&](float* line, int n) { BoxPass(line, n, radius_, prefix); });
+        ForEachLine(planes, w, h, rows, [&](float* line, int n) {
+            std::vector<double> prefix;
+            BoxPass(line, n, radius_, prefix);
+        });
 }
 
 void COrvPixelBlurGaussIIR::Filter(float* planes, int w, int h) {
