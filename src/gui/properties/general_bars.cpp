@@ -145,10 +145,9 @@ CBlankObjectDlgBar::CBlankObjectDlgBar(CObjectPropertiesTabedBar& owner)
         const QString how = tr(l.how), title = QString::fromLatin1(l.text);
         connect(link, &CCommandHyperLink::command, this,
                 [this, title, how] { QMessageBox::information(this, title, how); });
-        layout->addWidget(link, row / 2 + 1, row % 2);
-        ++row;
+        layout->addWidget(link, row++, 0);
     }
-    layout->setRowStretch(6, 1);
+    layout->setRowStretch(row, 1);
 }
 
 // General.

@@ -19,12 +19,15 @@
 #include "base/byte_stream.h"
 #include "document/refresh.h"
 #include "gui/app/animotra_view.h"
+#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/canvas/zoom.h"
 #include "gui/controls/color_button.h"
 #include "gui/controls/font_size_combo.h"
 #include "gui/controls/hover_buttons.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/controls/rich_text_edit.h"
+#include "gui/platform/image_qt.h"
 #include "gui/properties/object_properties_bar.h"
 #include "gui/properties/property_rules.h"
 #include "model/text_shape.h"
@@ -133,6 +136,21 @@ struct PropertyBars : AppFixture {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, value);
+    }
+    // A click of the tool on the canvas pixel, as the windowing system sends it.
+    void ClickWithTool(int tool, Point image) {
+        CEditPictureView* canvas = frame->View()->EditPictureView();
+        canvas->SetToolMode(tool);
+        const Point c = ImageToClient(image, canvas->ImageOrigin(), canvas->GetZoom());
+        const Point scroll = canvas->ScrollPosition();
+        const QPoint at(c.x - scroll.x, c.y - scroll.y);
+        QWidget* vp = canvas->viewport();
+        for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                     std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+            QMouseEvent e(type, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::LeftButton, buttons,
+                          {});
+            QApplication::sendEvent(vp, &e);
+        }
     }
     // Picks one of the colour button's basic colours from its drop-down.
     static void PickColor(CColorButton* button, unsigned color) {
@@ -363,15 +381,94 @@ TEST_F(PropertyBars, ShadowOfEveryTypeIsBuiltWhereTheObjectComputesIt) {
     EXPECT_FALSE(o->HasShadow());
 }
 
+// Every value edit of the Appearance and Shadow pages, typed: the field it writes, the undo
+// step it pushes, a picture rendered again; then Undo gives back the project's bytes.
+TEST_F(PropertyBars, AppearanceAndShadowValuesEditTheirFields) {
+    const std::vector<uint8_t> before = ProjectBytes(Doc());
+    Select(kObjText);
+    CFrameObject* o = objects[kObjText].get();
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    auto* look = bar->AppearanceBar();
+    look->OutlineCheck()->click();
+    EXPECT_TRUE(shape->m_bOutlineOn);
+    EXPECT_TRUE(look->ThicknessEdit()->isEnabled());
+    EXPECT_EQ(UndoText(), "Undo Attach/Unattach Outline");
+    auto* shadow = bar->TextShadowBar();
+    shadow->ShadowCheck()->click();
+    ASSERT_TRUE(o->HasShadow());
+    QTest::mouseClick(shadow->TypeButton(7), Qt::LeftButton);
+    const struct {
+        CIntegerEdit* edit;
+        const char* value;
+        std::function<double()> field;
+        double expected;
+        const char* undo;
+    } edits[] = {
+        {look->ThicknessEdit(), "7", [&] { return shape->m_dOutlineThickness; }, 7,
+         "Undo Modify Outline's Thickness"},
+        {look->OutlineTransparencyEdit(), "90", [&] { return shape->m_nOutlineTransparency; }, 90,
+         "Undo Modify Outline's Transparency"},
+        {look->SmoothnessEdit(), "12", [&] { return shape->m_nOutlineSmoothness; }, 12,
+         "Undo Modify Outline's Smoothness"},
+        {shadow->SkewEdit(), "40", [&] { return o->m_nShadowSkew; }, 40, "Undo Skew Shadow"},
+        {shadow->PerspectiveEdit(), "60", [&] { return o->m_nShadowPerspective; }, 60,
+         "Undo Modify Perspective"},
+        {shadow->SizeEdit(), "150", [&] { return o->m_nShadowSize; }, 150,
+         "Undo Modify Shadow's Size"},
+        {shadow->SmoothEdit(), "9", [&] { return o->m_nShadowBlur; }, 9, "Undo Smooth Shadow"},
+    };
+    for (const auto& e : edits) {
+        const QImage picture = DibToQImage(o->GetImage()).copy();
+        const QImage shade = DibToQImage(o->GetShadowImage()).copy();
+        // The size's range starts at 50, so its first digits alone are refused: it is pasted.
+        if (e.edit == shadow->SizeEdit()) {
+            e.edit->selectAll();
+            e.edit->PasteText(e.value);
+        } else {
+            Type(e.edit, e.value);
+        }
+        EXPECT_EQ(e.field(), e.expected) << e.undo;
+        EXPECT_EQ(UndoText(), e.undo);
+        const bool outline = std::string(e.undo).find("Outline") != std::string::npos;
+        if (outline)
+            EXPECT_NE(DibToQImage(o->GetImage()), picture) << e.undo;
+        else
+            EXPECT_NE(DibToQImage(o->GetShadowImage()), shade) << e.undo;
+    }
+    // The shadow's transparency is applied where it is drawn; the picture stays.
+    Type(shadow->TransparencyEdit(), "30");
+    EXPECT_EQ(o->m_nShadowTransparency, 30);
+    EXPECT_EQ(UndoText(), "Undo Modify Shadow's Transparency");
+    QTest::mouseClick(shadow->TypeButton(2), Qt::LeftButton);
+    Type(shadow->OffsetXEdit(), "12");
+    EXPECT_EQ(o->m_nShadowOffsetX, 12);
+    Type(shadow->OffsetYEdit(), "8");
+    EXPECT_EQ(o->m_nShadowOffsetY, 8);
+    EXPECT_EQ(UndoText(), "Undo Offset Shadow");
+    PickColor(look->Color2(), 0x00FFFF);
+    EXPECT_EQ(shape->m_FillMode.crFill, 0x00FFFFu);
+    EXPECT_EQ(UndoText(), "Undo Modify Filled Color");
+    EXPECT_FALSE(look->Color1()->isEnabled());  // mode 0 paints one colour
+    QTest::mouseClick(look->ModeButton(4), Qt::LeftButton);
+    EXPECT_EQ(shape->m_FillMode.nFillMode, 4);
+    EXPECT_TRUE(look->Color1()->isEnabled());
+    PickColor(look->Color1(), 0x800000);
+    EXPECT_EQ(shape->m_FillMode.crStroke, 0x800000u);
+    EXPECT_EQ(UndoText(), "Undo Modify stroked Color");
+    PickColor(look->OutlineColor(), 0x0000FF);
+    EXPECT_EQ(shape->m_crOutline, 0x0000FFu);
+    EXPECT_EQ(UndoText(), "Undo Modify Outline's Color");
+    UndoAll();
+    EXPECT_EQ(ProjectBytes(Doc()), before);
+}
+
 struct TextTyping : PropertyBars {
     CEditTextDlgBar* text = nullptr;
     void SetUp() override {
         PropertyBars::SetUp();
         text = bar->TextBar();
         frame->show();
-        // The text tool's click on the canvas.
-        CEditPictureView* canvas = frame->View()->EditPictureView();
-        canvas->ToolHooks().prepareNewText({30, 40});
+        ClickWithTool(kToolText, {30, 40});
     }
     CFrameObject* NewObject() const { return Doc().m_objects.GetTail(); }
 };
@@ -380,6 +477,7 @@ TEST_F(TextTyping, TypingCreatesTheObjectAndEmptyingDeletesIt) {
     EXPECT_EQ(Labels(), (QStringList{"General", "Text", "Appearance", "Shadow"}));
     EXPECT_FALSE(bar->TextGeneralBar()->NameEdit()->isEnabled());
     EXPECT_EQ(bar->TextGeneralBar()->XEdit()->Value(), 30);
+    EXPECT_EQ(bar->TextGeneralBar()->YEdit()->Value(), 40);
     QSignalSpy created(bar, &CObjectPropertiesTabedBar::textObjectCreated);
     QSignalSpy deleted(bar, &CObjectPropertiesTabedBar::textObjectDeleted);
     const int objectsBefore = Doc().m_objects.GetCount();
@@ -404,6 +502,16 @@ TEST_F(TextTyping, TypingCreatesTheObjectAndEmptyingDeletesIt) {
     EXPECT_EQ(shape->m_Runs[0].Text(), u"Hi");
     EXPECT_EQ(shape->m_Runs[0].m_strFace, "Arial");
     EXPECT_EQ(shape->m_Runs[0].m_nSize, 480);
+    // The pages' defaults: no outline, thickness 4, the paint toolbar's colours, no shadow.
+    EXPECT_FALSE(shape->m_bOutlineOn);
+    EXPECT_EQ(shape->m_dOutlineThickness, 4);
+    const CEditPictureFrameWnd* page = frame->View()->EditFrame();
+    EXPECT_EQ(shape->m_FillMode.crStroke, page->GetStrokeColor());
+    EXPECT_EQ(shape->m_FillMode.crFill, page->GetFillColor());
+    EXPECT_FALSE(o->HasShadow());
+    EXPECT_EQ(o->m_nShadowOffsetX, 3);
+    EXPECT_EQ(o->m_nShadowBlur, 3);
+    EXPECT_EQ(o->m_crShadowColor, 0u);
     EXPECT_TRUE(bar->TextGeneralBar()->NameEdit()->isEnabled());
     EXPECT_EQ(Doc().m_selectedObjects.GetTail(), o);
     // Emptying it deletes it in every frame, with one step.
@@ -457,6 +565,20 @@ TEST_F(TextTyping, BoldOnAWordSplitsTheRunAndUndoKeepsEditAndObjectAgreed) {
     Doc().OnEditRedo();
     EXPECT_EQ(shape->m_Runs.size(), 2u);
     agree();
+    // A size from the size list for the selected word.
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    text->RichEdit()->setTextCursor(c);
+    CXFontSizeComboBox* size = text->SizeCombo();
+    const int big = size->FindNearestSize(720);
+    ASSERT_GE(big, 0);
+    size->setCurrentIndex(big);
+    emit size->activated(big);
+    ASSERT_EQ(shape->m_Runs.size(), 3u);
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"one");
+    EXPECT_EQ(shape->m_Runs[0].m_nSize, 720);
+    EXPECT_EQ(shape->m_Runs[1].m_nSize, 480);
+    Doc().OnEditUndo();
     // The caret follower shows the selection's styles.
     c.setPosition(5);
     text->RichEdit()->setTextCursor(c);
@@ -516,7 +638,7 @@ TEST_F(TextTyping, ATextBroughtBackByUndoTakesTheNextEdit) {
 
 TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
     frame->show();
-    frame->View()->EditPictureView()->ToolHooks().prepareNewSymbol({5, 6});
+    ClickWithTool(kToolSymbol, {5, 6});
     auto* sym = bar->SymbolBar();
     EXPECT_EQ(bar->currentIndex(), 1);
     EXPECT_TRUE(sym->RichEdit()->isReadOnly());
