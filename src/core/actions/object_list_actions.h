@@ -129,6 +129,7 @@ public:
     void AddEraseCommand(std::unique_ptr<CObjectCommand> command) {
         if (command) m_erased.push_back(std::move(command));
     }
+    bool HasErased() const { return !m_erased.empty(); }
     bool Undo() override;
     bool Redo() override;
 

@@ -41,6 +41,7 @@ constexpr int IDS_BANNER_ENTER_TEXT = 61532;
 constexpr int IDS_BANNER_ENABLE_EFFECT = 61533;
 constexpr int IDS_BANNER_FAILED = 61534;
 constexpr int IDS_CONVERTING_TO_AVI = 61536;
+constexpr int IDS_SELECTION_EMPTY = 61538;
 constexpr int IDS_LOCKED_CANNOT_MOVE = 61539;
 constexpr int IDS_NO_TRANSPARENT_BORDER = 61540;
 constexpr int IDS_MERGE_NOTHING_VISIBLE = 61541;
@@ -55,6 +56,8 @@ constexpr int IDS_PAINT_NO_SELECTION = 61549;
 constexpr int IDS_FILL_NO_OBJECT = 61550;
 constexpr int IDS_FILL_TRANSPARENT_OFF = 61552;
 constexpr int IDS_FILL_OUTSIDE_SELECTION = 61553;
+// The nine anchors of the canvas-size grid, 61555 top left to 61563 bottom right, row by row.
+constexpr int IDS_ANCHOR_TOP_LEFT = 61555;
 constexpr int IDS_SELECT_ALL = 61564;
 constexpr int IDS_INVERT_SELECTION = 61566;
 constexpr int IDS_CLICK_OBJECT_FIRST = 61567;
@@ -188,6 +191,7 @@ constexpr int ID_FRAMES_MOVE_FIRST = 33004;
 constexpr int ID_FRAMES_MOVE_LAST = 32902;
 constexpr int ID_FRAMES_MOVE_BACK = 32905;
 constexpr int ID_FRAMES_MOVE_FORWARD = 32906;
+constexpr int ID_FRAMES_SAME_DELAY = 32863;
 
 // View
 constexpr int ID_VIEW_OBJECTS_PANEL = 32924;
@@ -221,6 +225,10 @@ constexpr int ID_TOOL_RECT = 32887;
 constexpr int ID_TOOL_ELLIPSE = 32888;
 constexpr int ID_TOOL_POLYGON = 32889;
 constexpr int ID_ADD_IMAGE_OBJECTS = 32989;
+constexpr int ID_ADD_IMAGE_OBJECTS_AVI = 33006;
+// The object context menu's text and symbol at the menu's point.
+constexpr int ID_ADD_TEXT_HERE = 11099;
+constexpr int ID_ADD_SYMBOL_HERE = 11100;
 constexpr int ID_PAINT_PLACEHOLDER = 32990;
 
 // Zoom of the page on show: 2x..8x, 1/2..1/8, actual size.

@@ -139,6 +139,16 @@ bool CAnimotraDoc::OpenFileInto(CAnimation& scratch, const std::filesystem::path
     return m_opener && m_opener(scratch, path, progress, flags);
 }
 
+bool CAnimotraDoc::LoadIntoScratch(CAnimation& scratch, const std::filesystem::path& path,
+                                   LoadFlags& flags) {
+    scratch.Clear();
+    CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
+    if (progress) progress->Begin(MessageText(IDS_LOADING_FILE) + path.filename().string(), 100, 0);
+    const bool loaded = OpenFileInto(scratch, path, progress, flags);
+    if (progress) progress->End();
+    return loaded && scratch.GetFrameCount() > 0;
+}
+
 bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     CAnimation scratch;
     CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;

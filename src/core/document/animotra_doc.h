@@ -115,6 +115,9 @@ public:
     // Loads a file into a cleared scratch animation through the document's opener.
     bool OpenFileInto(CAnimation& scratch, const std::filesystem::path& path,
                       CProgressCallback* progress, LoadFlags& flags) const;
+    // Loads a file into the cleared scratch animation through the opener, showing the loading
+    // text and progress; false when it cannot be read or holds no frame.
+    bool LoadIntoScratch(CAnimation& scratch, const std::filesystem::path& path, LoadFlags& flags);
     IDocWindows* Windows() const { return m_pWindows; }
     CSettings& Settings() const { return *m_pSettings; }
     CNameCounters& Counters() const { return *m_pCounters; }

@@ -51,6 +51,8 @@ private:
     CProgressCallback* p_;
 };
 
+}  // namespace
+
 CShape* NewShapeOfKind(uint32_t kind) {
     switch (kind) {
         case 1:
@@ -68,6 +70,8 @@ CShape* NewShapeOfKind(uint32_t kind) {
             return nullptr;
     }
 }
+
+namespace {
 
 // A 32-bit image of an older version's body: four PackBits planes red, green, blue, alpha.
 ImagePtr ReadPlanes(LEReader& in, uint32_t width, uint32_t height) {
@@ -317,7 +321,8 @@ RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int versi
     return object;
 }
 
-// What drawing an object and its shadow will take.
+}  // namespace
+
 RenderCost ObjectCost(const CFrameObject& object, bool hasShadow) {
     RenderCost cost;
     int w = object.m_nWidth, h = object.m_nHeight;
@@ -334,6 +339,8 @@ RenderCost ObjectCost(const CFrameObject& object, bool hasShadow) {
     }
     return cost;
 }
+
+namespace {
 
 // Draws the shapes and shadows of the objects read. False when a picture that should have
 // been drawn could not be made.

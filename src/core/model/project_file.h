@@ -31,4 +31,14 @@ struct LoadFlags {
     int warning = 0;
 };
 
+class CShape;
+class CFrameObject;
+struct RenderCost;
+
+// A new empty shape for an object kind that has one (1 to 6); null for any other kind.
+CShape* NewShapeOfKind(uint32_t kind);
+// What drawing an object's picture (its shape's render, or the picture it holds) and, with
+// hasShadow, its shadow will take.
+RenderCost ObjectCost(const CFrameObject& object, bool hasShadow);
+
 }  // namespace animotra

@@ -19,6 +19,7 @@
 #include "gui/app/print_commands.h"
 #include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_frame.h"
+#include "gui/canvas/canvas_edit_commands.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
@@ -152,6 +153,7 @@ void CDocumentShell::BuildCommands() {
         ui.Enable(WorkspaceMode() == 0);
         ui.SetCheck(m_doc->Settings().ShowDetails != 0);
     });
+    BuildCanvasEditCommands();
     m_saveAs = std::make_unique<CSaveAsCommands>(*m_doc, &m_frame);
     m_saveAs->Register(*this);
     m_print = std::make_unique<CPrintCommands>(
@@ -388,6 +390,29 @@ void CDocumentShell::ReloadFramePage(CAnimFrame* frame) {
 
 void CDocumentShell::InvalidateFramesListRow(int index) {
     m_frame.AnimationViewBar()->FramesList()->InvalidateRow(index);
+}
+
+void CDocumentShell::BuildCanvasEditCommands() {
+    promptObjectFiles = [this] {
+        return QFileDialog::getOpenFileNames(&m_frame, QObject::tr("Add Image Objects(s)"),
+                                             QString(), OpenImageFilter());
+    };
+    promptObjectVideo = [this] {
+        return QFileDialog::getOpenFileName(&m_frame, QObject::tr("Add Image Objects from AVI"),
+                                            QString(), QObject::tr("Microsoft AVI Files (*.avi)"));
+    };
+    CEditPictureView* canvas = m_frame.View()->EditPictureView();
+    BindCanvasEditCommands(
+        *this,
+        {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, canvas, &m_frame,
+         [this] { return promptObjectFiles(); }, [this] { return promptObjectVideo(); },
+         [this] { m_frame.ShowObjectPropertiesBar(true); }});
+    canvas->showSelectionMenu = [this, canvas](QPoint at) {
+        ShowSelectionContextMenu(m_frame.Router(), at, canvas);
+    };
+    canvas->showObjectMenu = [this, canvas](QPoint at) {
+        ShowObjectContextMenu(m_frame.Router(), *m_doc, at, canvas);
+    };
 }
 
 }  // namespace animotra::gui

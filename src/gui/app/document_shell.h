@@ -54,6 +54,9 @@ public:
     std::function<void(CAdjustmentFrame*)> onAdjustmentOpened;
     // The image files to add as frames; by default the multi-selection open dialog.
     std::function<QStringList()> promptImageFiles;
+    // The image files and the video file to add as objects; by default the open dialogs.
+    std::function<QStringList()> promptObjectFiles;
+    std::function<QString()> promptObjectVideo;
 
     // IDocWindows
     bool HasView(DocView view) const override;
@@ -90,6 +93,7 @@ private:
     void BuildCommands();
     // The properties bar edits this document; the text and symbol tools hand it their point.
     void AttachPropertiesBar();
+    void BuildCanvasEditCommands();
     CAnimotraApp& m_app;
     CMainFrame& m_frame;
     CStatusBarProgress m_progress;

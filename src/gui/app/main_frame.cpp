@@ -19,6 +19,7 @@
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/frame_commands_ui.h"
+#include "gui/canvas/canvas_edit_commands.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/canvas/edit_picture_view.h"
@@ -35,6 +36,7 @@
 #include "gui/platform/keyboard_locks.h"
 #include "gui/platform/progress_status_bar.h"
 #include "gui/properties/object_properties_bar.h"
+#include "gui/platform/string_table.h"
 
 namespace animotra::gui {
 namespace {
@@ -214,6 +216,7 @@ void CMainFrame::BuildMenus() {
         if (c.id == ID_ARRANGE_BRING_FORWARD || c.id == ID_OBJECT_COMBINE) objects->addSeparator();
         Add(objects, c.id, ObjectCommandText(c.id))->setIcon(ObjectCommandIcon(c.id));
     }
+    BuildObjectMenu(objects);
     m_router->WatchMenu(objects);
 
     QMenu* image = bar->addMenu(tr("&Image"));
@@ -233,6 +236,8 @@ void CMainFrame::BuildMenus() {
         Add(frames, c.id, qApp->translate("FrameCommands", c.menuText))
             ->setIcon(FrameCommandIcon(c.iconName));
     }
+    frames->addSeparator();
+    Add(frames, ID_FRAMES_SAME_DELAY, tr("Make &Same Delay..."));
     m_router->WatchMenu(frames);
 
     QMenu* view = bar->addMenu(tr("&View"));
@@ -337,6 +342,20 @@ void CMainFrame::SetCommandIcons() {
         if (QAction* a = m_router->ActionFor(id)) a->setIcon(ThemeIcon("zoom-out"));
 }
 
+void CMainFrame::BuildObjectMenu(QMenu* object) {
+    // The canvas's and the document's own commands after the objects list's.
+    object->addSeparator();
+    Add(object, ID_SPLIT_SELECTION, tr("&Crop to Selection"));
+    Add(object, ID_ADD_IMAGE_OBJECTS, tr("Add &Image Objects..."));
+    Add(object, ID_ADD_IMAGE_OBJECTS_AVI, tr("Add Image Objects from &AVI..."));
+    object->addSeparator();
+    Add(object, ID_CANVAS_SIZE, tr("Canvas &Size..."));
+    Add(object, ID_RESIZE_ANIMATION, tr("Resi&ze Animation..."));
+    // The canvas's object menu adds a text or a symbol where it was opened.
+    ActionOrNew(ID_ADD_TEXT_HERE, MenuTextOf(LoadStringText(IDS_ADD_TEXT)));
+    ActionOrNew(ID_ADD_SYMBOL_HERE, MenuTextOf(LoadStringText(IDS_ADD_SYMBOL)));
+}
+
 void CMainFrame::BuildExportMenus(QMenu* file) {
     // Every format the animation can be written in, and every picture format for its frames.
     m_saveAsMenu = file->addMenu(ThemeIcon("document-save-as"), tr("Save As &Type"));
@@ -409,6 +428,9 @@ void CMainFrame::BuildToolBar() {
             }
         }
     }
+    for (const EditCommandIcon& i : EditCommandIcons())
+        if (QAction* a = m_router->ActionFor(i.id); a && a->icon().isNull())
+            a->setIcon(ThemeIcon(i.themeName));
 }
 
 void CMainFrame::BuildDocks() {

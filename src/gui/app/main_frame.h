@@ -81,6 +81,7 @@ protected:
 private:
     void BuildMenus();
     void BuildToolBar();
+    void BuildObjectMenu(QMenu* object);
     void BuildExportMenus(QMenu* file);
     void BuildDocks();
     void BuildFrameCommands();

@@ -1,6 +1,7 @@
 #include "gui/canvas/edit_picture_view.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,7 +10,9 @@
 #include <QSvgRenderer>
 #include <QTimerEvent>
 
+#include "actions/canvas_commands.h"
 #include "base/settings.h"
+#include "gui/canvas/paint_options.h"
 #include "gui/canvas/zoom.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/platform/command_ids.h"
@@ -28,6 +31,7 @@ Point CheckerPhase(const Rect& imageRect, const Rect& visible) {
 CEditPictureView::CEditPictureView(QWidget* parent) : COriginalView(parent) {
     setFrameShape(QFrame::Box);
     viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     m_markerTimer.start(kMarkerTimerMs, this);
     BuildCommands();
 }
@@ -52,6 +56,32 @@ void CEditPictureView::BuildCommands() {
             ui.Enable(!needsBar || static_cast<bool>(hook));
             ui.SetCheck(m_nToolMode == mode);
         });
+    }
+    // The align commands of the paint options' align bar.
+    const std::pair<int, AlignMode> aligns[] = {
+        {ID_ALIGN_LEFT, AlignMode::Left},
+        {ID_ALIGN_RIGHT, AlignMode::Right},
+        {ID_ALIGN_TOP, AlignMode::Top},
+        {ID_ALIGN_BOTTOM, AlignMode::Bottom},
+        {ID_ALIGN_CENTER_HORZ, AlignMode::CenterHorizontally},
+        {ID_ALIGN_CENTER_VERT, AlignMode::CenterVertically},
+        {ID_ALIGN_CENTER, AlignMode::Center}};
+    for (const auto& [id, mode] : aligns) {
+        OnCommand(id, [this, mode = mode] {
+            if (m_pDoc) AlignSelectedObjects(*m_pDoc, mode);
+        });
+        CCommandTarget::OnUpdate(id,
+                                 [this](CCmdUI& ui) { ui.Enable(m_pDoc && CanAlign(*m_pDoc)); });
+    }
+    // The object menu's text and symbol go where the menu was opened.
+    for (int id : {ID_ADD_TEXT_HERE, ID_ADD_SYMBOL_HERE}) {
+        const auto hook = [this, id]() -> const std::function<void(Point)>& {
+            return id == ID_ADD_TEXT_HERE ? m_hooks.prepareNewText : m_hooks.prepareNewSymbol;
+        };
+        OnCommand(id, [this, hook] {
+            if (hook()) hook()(m_contextPoint);
+        });
+        CCommandTarget::OnUpdate(id, [hook](CCmdUI& ui) { ui.Enable(static_cast<bool>(hook())); });
     }
     OnCommand(ID_FRAME_PROPERTIES, [] {});
     CCommandTarget::OnUpdate(ID_FRAME_PROPERTIES,
@@ -133,6 +163,7 @@ void CEditPictureView::ShowSelectionMenu(Point client) {
 }
 
 void CEditPictureView::ShowObjectMenu(Point client) {
+    m_contextPoint = ClientToImage(QPoint(client.x, client.y));
     if (showObjectMenu) showObjectMenu(viewport()->mapToGlobal(QPoint(client.x, client.y)));
 }
 
@@ -460,6 +491,23 @@ void CEditPictureView::OnMarkerTimer() {
     if (!current) return;
     if (m_clock.advance) m_clock.advance();
     InvalidateObjectRect(*current);
+}
+
+void CEditPictureView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!m_pDoc ||
+        (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down))
+        return COriginalView::keyPressEvent(event);
+    const CSettings& s = m_pDoc->Settings();
+    const int dx = key == Qt::Key_Left    ? -s.HorizontalOffset
+                   : key == Qt::Key_Right ? s.HorizontalOffset
+                                          : 0;
+    const int dy = key == Qt::Key_Up     ? -s.VerticalOffset
+                   : key == Qt::Key_Down ? s.VerticalOffset
+                                         : 0;
+    // The arrows belong to the objects: the canvas does not scroll with them.
+    NudgeSelectedObjects(*m_pDoc, dx, dy);
+    event->accept();
 }
 
 void CEditPictureView::timerEvent(QTimerEvent* event) {

@@ -110,6 +110,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The arrow keys move the selected objects by the settings' steps.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildCommands();
@@ -129,6 +131,9 @@ private:
     CTransformTracker m_tracker;
     CanvasToolHooks m_hooks;
     bool m_bCaptured = false;
+    // Where the object context menu opened, in image pixels: its add-text and add-symbol
+    // entries work there.
+    Point m_contextPoint;
 };
 
 // The cursor of a tool's cursor number: our drawn cursors, or the system's resize arrows.
