@@ -12,6 +12,7 @@
 #include "document/animotra_doc.h"
 #include "gui/controls/hover_buttons.h"
 #include "gui/controls/integer_edit.h"
+#include "gui/platform/string_table.h"
 #include "gui/properties/object_properties_bar.h"
 #include "gui/properties/property_bars.h"
 #include "gui/properties/property_rules.h"
@@ -142,9 +143,10 @@ CBlankObjectDlgBar::CBlankObjectDlgBar(CObjectPropertiesTabedBar& owner)
     int row = 1;
     for (const Link& l : kLinks) {
         auto* link = new CCommandHyperLink(l.id, QString::fromLatin1(l.text), this);
-        const QString how = tr(l.how), title = QString::fromLatin1(l.text);
-        connect(link, &CCommandHyperLink::command, this,
-                [this, title, how] { QMessageBox::information(this, title, how); });
+        const QString how = tr(l.how);
+        connect(link, &CCommandHyperLink::command, this, [this, how] {
+            AppMessageBox(how, QMessageBox::Information, QMessageBox::Ok, this);
+        });
         layout->addWidget(link, row++, 0);
     }
     layout->setRowStretch(row, 1);

@@ -161,6 +161,12 @@ struct PropertyBars : AppFixture {
 
 TEST_F(PropertyBars, EachKindShowsItsTabSet) {
     EXPECT_EQ(Labels(), QStringList{"No Object"});
+    // The links of the empty page tell how to get an object.
+    const auto links = bar->BlankBar()->findChildren<CCommandHyperLink*>();
+    ASSERT_EQ(links.size(), 7);
+    emit links[5]->linkActivated(QStringLiteral("#"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("text tool")) << messages[0].toStdString();
     const struct {
         int kind;
         QStringList labels;
@@ -514,6 +520,11 @@ TEST_F(TextTyping, TypingCreatesTheObjectAndEmptyingDeletesIt) {
     EXPECT_EQ(o->m_crShadowColor, 0u);
     EXPECT_TRUE(bar->TextGeneralBar()->NameEdit()->isEnabled());
     EXPECT_EQ(Doc().m_selectedObjects.GetTail(), o);
+    // The scale edits follow the new text's extent.
+    const PercentRange range = ScalePercentRange(shape->m_dExtentWidth, true);
+    EXPECT_GT(shape->m_dExtentWidth, 0);
+    EXPECT_EQ(bar->TextGeneralBar()->ScaleXEdit()->Minimum(), range.lo);
+    EXPECT_EQ(bar->TextGeneralBar()->ScaleXEdit()->Maximum(), range.hi);
     // Emptying it deletes it in every frame, with one step.
     text->RichEdit()->selectAll();
     QTest::keyClick(text->RichEdit(), Qt::Key_Delete);
