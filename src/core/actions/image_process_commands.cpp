@@ -4,6 +4,7 @@
 
 #include "actions/object_list_actions.h"
 #include "actions/undo_support.h"
+#include "base/parallel.h"
 #include "base/progress.h"
 #include "base/resource_ids.h"
 #include "document/refresh.h"
@@ -330,14 +331,58 @@ std::unique_ptr<COrvPixelProcess> MakeAdjustmentProcess(const AdjustmentDef& def
     }
 }
 
+namespace {
+
+// The colour adjustments read nothing but the pixel they write and keep no state while they
+// run, so the rows of a whole picture can be shared out over a few threads.
+bool ReadsOnlyItsPixel(int undoKind) {
+    switch (undoKind) {
+        case kProcessBrightness:
+        case kProcessContrast:
+        case kProcessHueSaturation:
+        case kProcessRedGreenBlue:
+        case kProcessNegative:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool RunRowsInParallel(COrvPixelProcess& process, Image* image) {
+    COrvObjImage wrapper;
+    if (!wrapper.Attach(image) || !process.ValidateColorBits(wrapper) ||
+        !process.OnEnterProcess(wrapper)) {
+        wrapper.Detach();
+        return false;
+    }
+    const int w = wrapper.GetWidth(), h = wrapper.GetHeight();
+    const int chunks = std::min(h, WorkerThreads() * 4);
+    ParallelFor(chunks, WorkerThreads(), [&](int chunk) {
+        for (int y = int(int64_t(h) * chunk / chunks); y < int(int64_t(h) * (chunk + 1) / chunks);
+             ++y) {
+            uint8_t* px = wrapper.GetBits(0, y);
+            for (int x = 0; x < w; ++x, px += 4) process.ProcessPixel(x, y, px);
+        }
+    });
+    process.OnLeaveProcess(wrapper);
+    wrapper.Detach();
+    return true;
+}
+
+}  // namespace
+
 ImagePtr ProcessAdjustmentImage(const AdjustmentDef& def, const AdjustmentValues& values,
                                 const Image* source, Point origin,
                                 const COrvObjSelection* selection, CProgressCallback* progress) {
     ImagePtr copy = DibCopy32Bit(source);
     if (!copy) return nullptr;
     std::unique_ptr<COrvPixelProcess> process = MakeAdjustmentProcess(def, values);
-    if (!process || !RunProcess(*process, copy.get(), origin, selection, progress)) return nullptr;
-    return copy;
+    if (!process) return nullptr;
+    const bool whole = !selection || !selection->HasRegion();
+    const bool ok = whole && !progress && ReadsOnlyItsPixel(def.undoKind)
+                        ? RunRowsInParallel(*process, copy.get())
+                        : RunProcess(*process, copy.get(), origin, selection, progress);
+    return ok ? std::move(copy) : nullptr;
 }
 
 // The session.

@@ -259,6 +259,9 @@ TEST_F(AdjustmentTest, OkAppliesThePreviewsInOneStep) {
             session->SetPreview(i->GetObject(), std::move(img));
         }
         ASSERT_NE(session->Preview(Obj(1)), nullptr);
+        // The preview carries the object's shadow settings and a shadow of its own picture.
+        EXPECT_EQ(session->Preview(Obj(1))->m_nShadowType, Obj(1)->m_nShadowType);
+        EXPECT_TRUE(session->Preview(Obj(1))->HasShadow());
         ASSERT_TRUE(session->Apply(def.undoKind, AdjustmentIsChanged(def, v)));
         session->Close();
     });
