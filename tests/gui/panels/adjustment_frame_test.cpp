@@ -139,6 +139,14 @@ TEST_F(AdjustmentFrameTest, SpinTakesTypingOnCommitAndZoomSteps) {
     f->ApplyZoom(ZoomInStep(f->Zoom()));
     EXPECT_EQ(f->Zoom(), 1);
     f->ApplyZoom(8);
+    const auto action = [f](int id) {
+        for (QAction* a : f->findChildren<QAction*>())
+            if (a->data().toInt() == id) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(action(ID_ADJUST_ZOOM_IN), nullptr);
+    EXPECT_FALSE(action(ID_ADJUST_ZOOM_IN)->isEnabled()) << "8x is the largest";
+    EXPECT_TRUE(action(ID_ADJUST_ZOOM_OUT)->isEnabled());
     EXPECT_EQ(f->AfterPane()->GetZoom(), 8);
     EXPECT_EQ(f->BeforePane()->GetZoom(), 8);
     CShowFrameView* after = f->AfterPane();
