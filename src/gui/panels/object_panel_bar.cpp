@@ -96,10 +96,7 @@ void CObjectPanelPage::ChooseListing(bool all) {
 void CObjectPanelPage::ThumbnailChosen(int index) {
     if (!m_doc || index < 0) return;
     m_doc->Settings().ThumbnailSizeOption = index;
-    if (m_list) {
-        m_list->setMinimumWidth(0);
-        m_list->Fill(m_doc->Settings().ShowAllItems != 0);
-    }
+    if (m_list) m_list->Fill(m_doc->Settings().ShowAllItems != 0);
 }
 
 CControlPanelFrameWnd::CControlPanelFrameWnd(QWidget* parent) : QMainWindow(parent) {

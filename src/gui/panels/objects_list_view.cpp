@@ -14,6 +14,7 @@
 #include "gui/controls/frame_drawing.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/panels/object_commands_ui.h"
+#include "gui/panels/object_panel_bar.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/command_router.h"
 #include "gui/platform/image_qt.h"
@@ -319,8 +320,9 @@ CObjectsListDelegate::CObjectsListDelegate(CObjectsListView* view)
     : QStyledItemDelegate(view), m_view(view) {}
 
 QSize CObjectsListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    const ObjectRowGeometry g(SizeIndex(m_view->Document()));
-    return {g.TextLeft({}) + 136, g.Height()};
+    // The row's width is the list's horizontal extent for the thumbnail size.
+    const int index = SizeIndex(m_view->Document());
+    return {ObjectsListExtent(index), ObjectRowGeometry(index).Height()};
 }
 
 void CObjectsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,

@@ -157,7 +157,7 @@ TEST_F(ObjectsPanelTest, PageChoosesTheRowsAndTheirSize) {
     emit page->ThumbnailCombo()->activated(6);
     EXPECT_EQ(Doc().Settings().ThumbnailSizeOption, 6);
     EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).height(), 132);
-    EXPECT_EQ(ObjectsListExtent(6), 348);
+    EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).width(), 348) << "the extent";
     page->ThumbnailCombo()->setCurrentIndex(2);
     emit page->ThumbnailCombo()->activated(2);
     EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).height(), 68);
