@@ -241,8 +241,9 @@ int COrvObjSelection::CreateMagicWandSeleciton(const Image* image, Point origin,
     if (!connected) {
         for (int y = 0; y < h; ++y) {
             uint8_t* row = DibRow(mask.get(), y);
+            const uint8_t* src = DibRow(image, y);
             for (int x = 0; x < w; ++x)
-                if (similar.IsSimilar(DibPixel32(image, x, y))) row[x] = 255;
+                if (similar.IsSimilar(src + size_t(x) * 4)) row[x] = 255;
         }
         return Finish(std::move(mask), origin);
     }
@@ -380,30 +381,47 @@ void COrvObjSelection::RecalculateEdge(int zoom, bool force) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = DibRow(mask_.get(), y);
         int cy = FloorDiv(offset_.y + y, k) - cy0;
+        if (k == 1) {
+            // Cells are mask pixels: no division per pixel.
+            uint8_t* dst = &cell(0, cy);
+            for (int x = 0; x < w; ++x) dst[x] = row[x] >= 128;
+            continue;
+        }
         for (int x = 0; x < w; ++x)
             if (row[x] >= 128) cell(FloorDiv(offset_.x + x, k) - cx0, cy) = 1;
     }
     try {
         // Horizontal runs: the top and bottom pixel rows of cells whose upper or lower
-        // neighbour is outside; vertical runs likewise for the left and right columns. Along
-        // an axis a cell is (a, b): a runs along the edge, b across it.
-        auto addRuns = [&](bool horizontal) {
+        // neighbour is outside; vertical runs likewise for the left and right columns, found
+        // the same way on the transposed grid so that both passes read memory in order. A grid
+        // line b holds the cells along an edge; its neighbours across the edge are lines b - 1
+        // and b + 1.
+        auto addRuns = [&](const std::vector<uint8_t>& grid, bool horizontal) {
             const int lines = horizontal ? ch : cw, length = horizontal ? cw : ch;
             const int lineOrigin = horizontal ? cy0 : cx0, runOrigin = horizontal ? cx0 : cy0;
-            auto at = [&](int a, int b) -> uint8_t& {
-                return horizontal ? cell(a, b) : cell(b, a);
-            };
+            const size_t stride = size_t(length) + 2;
             for (int b = 0; b < lines; ++b) {
+                const uint8_t* line = grid.data() + size_t(b + 1) * stride + 1;
                 for (int side = 0; side < 2; ++side) {
-                    const int nb = side == 0 ? b - 1 : b + 1;
+                    const uint8_t* nb = side == 0 ? line - stride : line + stride;
                     const int across = (lineOrigin + b) * scale + (side == 0 ? 0 : scale - 1);
                     for (int a = 0; a < length;) {
-                        if (!at(a, b) || at(a, nb)) {
+                        // Cells are 0 or 1, so eight at a time show whether an edge starts.
+                        if (a + 8 <= length) {
+                            uint64_t l8, n8;
+                            std::memcpy(&l8, line + a, 8);
+                            std::memcpy(&n8, nb + a, 8);
+                            if ((l8 & ~n8) == 0) {
+                                a += 8;
+                                continue;
+                            }
+                        }
+                        if (!line[a] || nb[a]) {
                             ++a;
                             continue;
                         }
                         const int start = a;
-                        while (a < length && at(a, b) && !at(a, nb)) ++a;
+                        while (a < length && line[a] && !nb[a]) ++a;
                         const int along = (runOrigin + start) * scale, run = (a - start) * scale;
                         if (horizontal)
                             edges_.push_back({along, across, run, true});
@@ -413,8 +431,18 @@ void COrvObjSelection::RecalculateEdge(int zoom, bool force) {
                 }
             }
         };
-        addRuns(true);
-        addRuns(false);
+        addRuns(in, true);
+        // The transpose goes in blocks so that neither side is walked a column at a time.
+        std::vector<uint8_t> columns(in.size(), 0);
+        const size_t rows = size_t(ch) + 2, cols = size_t(cw) + 2;
+        constexpr size_t kBlock = 64;
+        for (size_t y0 = 0; y0 < rows; y0 += kBlock)
+            for (size_t x0 = 0; x0 < cols; x0 += kBlock)
+                for (size_t y = y0; y < std::min(rows, y0 + kBlock); ++y)
+                    for (size_t x = x0; x < std::min(cols, x0 + kBlock); ++x)
+                        columns[x * rows + y] = in[y * cols + x];
+        in = {};
+        addRuns(columns, false);
     } catch (const std::bad_alloc&) {
         edges_.clear();
         return;

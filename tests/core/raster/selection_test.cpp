@@ -329,6 +329,31 @@ TEST(SelectionOutline, DrawsTheBorderAtEachZoom) {
     }
 }
 
+TEST(SelectionOutline, WideShapesGetEveryBorderPixel) {
+    // A ring with a notch, wider than the runs are scanned at once, with edges on odd columns:
+    // the outline is exactly the selected pixels that have an unselected 4-neighbour.
+    COrvObjSelection s, hole, notch;
+    ASSERT_TRUE(s.CreateEllipseSelection(3, 2, 60, 37, 1));
+    ASSERT_TRUE(hole.CreateRectanleSelection(21, 13, 38, 26, 1));
+    ASSERT_TRUE(notch.CreateRectanleSelection(29, 0, 31, 40, 1));
+    s.SubSelection(hole);
+    s.SubSelection(notch);
+    const int w = 64, h = 40;
+    ImagePtr img = CreateSolidDIB(w, h, RGB(7, 7, 7), 255);
+    s.RecalculateEdge(1, true);
+    s.DrawSelection(img.get(), {0, 0}, COrvZoomScale(1), {0, 0, w, h}, 0xFFFFFF, 255);
+    auto in = [&](int x, int y) { return s.GetPosLevel(x, y) >= 128; };
+    int border = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge =
+                in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1));
+            border += edge;
+            EXPECT_EQ(DibPixel32(img.get(), x, y)[0] != 7, edge) << x << "," << y;
+        }
+    EXPECT_GT(border, 100);
+}
+
 TEST(SelectionOutline, ClipLimitsDrawingAndMovesAreFollowed) {
     COrvObjSelection s;
     ASSERT_TRUE(s.CreateRectanleSelection(1, 1, 5, 4));
