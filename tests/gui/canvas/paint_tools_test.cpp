@@ -50,6 +50,34 @@ TEST_F(PaintTools, PencilDabAndStrokeWithUndo) {
     EXPECT_EQ(view->StrokeTarget(), nullptr) << "the stroke ends with the release";
 }
 
+TEST_F(PaintTools, StraightLineModePaintsOnlyAtTheRelease) {
+    // Each tool draws from the press to the release point; the pointer's way between them
+    // leaves nothing, for the pencil and for the eraser.
+    settings.PaintBeeline = 1;
+    settings.EraseBeeline = 1;
+    settings.EraseTransparence = 255;
+    const struct {
+        int mode;
+        uint32_t on;
+        const char* undo;
+    } tools[] = {{kToolPencil, kBlue, "Undo paint line"}, {kToolEraser, 0x00FF0000, "Undo erase"}};
+    for (const auto& t : tools) {
+        view->SetToolMode(t.mode);
+        const auto before = Bytes();
+        Press({15, 20});
+        Move({30, 36});
+        Move({45, 26});
+        EXPECT_EQ(Bytes(), before) << "nothing is painted before the release";
+        Release({45, 26});
+        for (Point p : {Point{15, 20}, Point{30, 23}, Point{45, 26}})
+            EXPECT_EQ(Obj(0)->GetPixel(p.x - 10, p.y - 10) & 0xFF0000FF, t.on & 0xFF0000FF)
+                << t.mode << " at " << p.x;
+        EXPECT_EQ(Obj(0)->GetPixel(30 - 10, 34 - 10), kRed) << "not along the pointer's way";
+        ExpectUndoRedo(before, t.undo);
+        doc->OnEditUndo();
+    }
+}
+
 TEST_F(PaintTools, CrossingStrokeKeepsOneOpacity) {
     settings.LineOpacity = 128;
     view->SetToolMode(kToolPencil);

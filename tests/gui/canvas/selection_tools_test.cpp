@@ -46,6 +46,13 @@ TEST_F(Tools, RectMarqueeReplacesAddsSubtractsAndDrags) {
     EXPECT_EQ(Selection()->GetPosLevel(45, 25), 0);  // the gap between the two parts
     EXPECT_EQ(Selection()->GetPosLevel(25, 15), 0);
 
+    // Subtracting after the move also takes the moved region where it is shown.
+    Drag({50, 15}, {70, 40}, Qt::ControlModifier);
+    EXPECT_EQ(Selection()->GetPosLevel(55, 25), 0);
+    EXPECT_EQ(Selection()->GetPosLevel(35, 25), 255);
+    EXPECT_EQ(Selection()->GetPosLevel(2, 2), 255);
+
+    doc->OnEditUndo();  // the subtraction
     doc->OnEditUndo();  // the added square
     doc->OnEditUndo();  // the move
     EXPECT_EQ(SelRect(Selection()), (Rect{20, 10, 50, 20}));
@@ -90,6 +97,21 @@ TEST_F(Tools, EllipseMarquee) {
     EXPECT_EQ(Selection()->GetPosLevel(30, 20), 255);
     EXPECT_EQ(Selection()->GetPosLevel(11, 11), 0);
     EXPECT_EQ(SelRect(Selection()), (Rect{10, 10, 50, 30}));
+
+    // Zoomed out far in a wide window, a band can span more canvas pixels than a region may
+    // hold: no region is made, so the selection stays and nothing is pushed.
+    const size_t actions = doc->m_undoManager.UndoCount();
+    view->SetZoom(-8);
+    view->resize(4400, 200);
+    const Rect before = SelRect(Selection());
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        Drag({-16800, 0}, {16800, 60}, mods);
+        ASSERT_TRUE(Selection());
+        EXPECT_TRUE(Selection()->HasRegion());
+        EXPECT_EQ(SelRect(Selection()), before);
+        EXPECT_EQ(doc->m_undoManager.UndoCount(), actions);
+    }
 }
 
 TEST_F(Tools, LassoClosesAfterThreePointsAndForgetsPointsOnToolChange) {
@@ -107,6 +129,17 @@ TEST_F(Tools, LassoClosesAfterThreePointsAndForgetsPointsOnToolChange) {
     EXPECT_EQ(Selection()->GetPosLevel(50, 20), 255);
     EXPECT_EQ(Selection()->GetPosLevel(15, 50), 0);
     EXPECT_TRUE(CCanvasTool::Drag().points.empty());
+
+    // With the button held the lasso draws freehand: every point of the drag is a corner.
+    Selection()->SetSelectionEmpty();
+    Press({70, 10});
+    for (Point p : {Point{110, 10}, Point{110, 50}, Point{90, 30}, Point{70, 50}}) Move(p);
+    DoubleClick({70, 50});
+    Release({70, 50});
+    ASSERT_TRUE(Selection()->HasRegion());
+    EXPECT_EQ(SelRect(Selection()), (Rect{70, 10, 110, 50}));
+    EXPECT_EQ(Selection()->GetPosLevel(100, 20), 255);
+    EXPECT_EQ(Selection()->GetPosLevel(90, 45), 0) << "the notch the freehand path drew";
 
     // Half a polygon is dropped by a change of tool: the polygon tool starts afresh.
     Click({90, 10});
@@ -131,6 +164,24 @@ TEST_F(Tools, MagicWandSelectsTheObjectAndClearsOutsideTheCanvas) {
     const size_t actions = doc->m_undoManager.UndoCount();
     Click({-5, 20});
     EXPECT_EQ(doc->m_undoManager.UndoCount(), actions);
+}
+
+TEST_F(Tools, MagicWandTakesEverySimilarPixelWhenNotConnected) {
+    // A second placement of the red picture, apart from the first.
+    AddPlacement(doc->GetFrame(0), Obj(0), 75, 5);
+    view->OnUpdate(nullptr, HINT_FRAME_OBJECTS_CHANGED, doc->GetFrame(0));
+    view->SetToolMode(kToolMagicWand);
+    settings.ConnectedPixelsMagicWand = 1;
+    Click({20, 20});
+    EXPECT_EQ(SelRect(Selection()), (Rect{10, 10, 50, 40}));
+    EXPECT_EQ(Selection()->GetPosLevel(80, 10), 0);
+    settings.ConnectedPixelsMagicWand = 0;
+    // First the background, so that the next press on the red is off the selection.
+    Click({100, 80});
+    Click({20, 20});
+    EXPECT_EQ(SelRect(Selection()), (Rect{10, 5, 115, 40}));
+    EXPECT_EQ(Selection()->GetPosLevel(80, 10), 255);
+    EXPECT_EQ(Selection()->GetPosLevel(60, 20), 0);
 }
 
 TEST_F(Tools, SelectToolSelectsAndMovesObjects) {
