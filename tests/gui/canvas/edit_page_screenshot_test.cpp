@@ -117,28 +117,34 @@ TEST(Screenshot, EditPageWithEachOptionPage) {
         std::printf("screenshot: %s\n", path.toStdString().c_str());
     };
 
-    canvas->SetToolMode(kToolRectMarquee);
+    // Tools are chosen as the paint toolbar does, so its buttons show the one in use.
+    const auto choose = [&](int mode) {
+        ASSERT_TRUE(frame->Router().Execute(kToolCommands[mode])) << mode;
+        ASSERT_EQ(canvas->ToolMode(), mode);
+    };
+
+    choose(kToolRectMarquee);
     shots.Drag({30, 40}, {110, 100});
     save("edit-page-marquee.png");
 
-    canvas->SetToolMode(kToolLasso);
+    choose(kToolLasso);
     for (Point p : {Point{170, 20}, Point{260, 40}, Point{240, 110}, Point{190, 90}})
         shots.Click(p);
     shots.Send(QEvent::MouseButtonDblClick, {190, 90}, Qt::LeftButton, Qt::LeftButton);
     shots.Send(QEvent::MouseButtonRelease, {190, 90}, Qt::LeftButton, Qt::NoButton);
     save("edit-page-lasso.png");
 
-    canvas->SetToolMode(kToolMagicWand);
+    choose(kToolMagicWand);
     shots.Click({25, 35});
     save("edit-page-magic-wand.png");
 
-    canvas->SetToolMode(kToolPencil);
+    choose(kToolPencil);
     save("edit-page-pencil.png");
-    canvas->SetToolMode(kToolEraser);
+    choose(kToolEraser);
     save("edit-page-eraser.png");
-    canvas->SetToolMode(kToolFloodFill);
+    choose(kToolFloodFill);
     save("edit-page-fill.png");
-    canvas->SetToolMode(kToolColorPicker);
+    choose(kToolColorPicker);
     shots.Send(QEvent::MouseMove, {60, 60}, Qt::NoButton, Qt::NoButton);
     save("edit-page-color-picker.png");
 
@@ -146,16 +152,16 @@ TEST(Screenshot, EditPageWithEachOptionPage) {
     AppSettings().PaintShapeWidth = 4;
     AppSettings().PaintForeColor = RGB(20, 20, 120);
     AppSettings().PaintBackgndColor = RGB(250, 200, 60);
-    canvas->SetToolMode(kToolEllipse);
+    choose(kToolEllipse);
     shots.Drag({160, 20}, {280, 100});
-    canvas->SetToolMode(kToolTransform);
+    choose(kToolTransform);
     CObjectInstance* textInst = doc.GetFrame(0)->m_instances.GetAt(1);
     ASSERT_EQ(textInst->GetObject(), label.get());
     canvas->AttachTracker(textInst);
     save("edit-page-ellipse-text-tracker.png");
 
     // A rectangle being dragged: the band is drawn inverted over the picture until the release.
-    canvas->SetToolMode(kToolRect);
+    choose(kToolRect);
     shots.Send(QEvent::MouseButtonPress, {30, 110}, Qt::LeftButton, Qt::LeftButton);
     shots.Send(QEvent::MouseMove, {90, 150}, Qt::NoButton, Qt::LeftButton);
     shots.Send(QEvent::MouseMove, {140, 180}, Qt::NoButton, Qt::LeftButton);
