@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 #include "gui/canvas/canvas_tool.h"
@@ -88,6 +90,32 @@ TEST(TransformTracker, HitAnglesAndRotationHandle) {
     ExpectPoint(t.GetRotationHandlePoint(1), 130, 25, "zoom 1");
     ExpectPoint(t.GetRotationHandlePoint(4), 430, 100, "zoom 4");
     ExpectPoint(t.GetRotationHandlePoint(-2), 80, 12.5, "zoom -2");
+}
+
+TEST(TransformTracker, DrawsTheBoxDarkBlueAndTheHandlesLightBlue) {
+    // The colours are given as blue-green-red values: 0xBF4000 is a dark blue, 0xFF8000 a
+    // light one, not orange.
+    const CTransformTracker t = Box(0);
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        t.Draw(p, QPoint(20, 20), 1);
+    }
+    const struct {
+        QPoint at;
+        QRgb color;
+        const char* what;
+    } cases[] = {
+        {{20 + 50, 20}, qRgb(0x00, 0x80, 0xFF), "top-middle handle"},
+        {{20 + 25, 20}, qRgb(0x00, 0x40, 0xBF), "top edge"},
+        {{20 + 100, 20 + 40}, qRgb(0x00, 0x40, 0xBF), "right edge"},
+        {{20 + 50, 20 + 23},
+         qRgb(0x00, 0x80, 0xFF),
+         "centre mark, off the line to the rotation handle"},
+        {{20 + 30, 20 + 30}, qRgb(0xFF, 0xFF, 0xFF), "inside the box"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(img.pixel(c.at), c.color) << c.what;
 }
 
 TEST(TransformTracker, ResizeCursorsFollowTheAngle) {
