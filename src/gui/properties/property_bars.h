@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/styled_text.h"
+#include "model/text_run.h"
 
 class QCheckBox;
 class QComboBox;
@@ -399,6 +400,8 @@ public:
     CIconToggleButton* OutlineButton() const { return m_pOutline; }
     // The runs a new object takes.
     virtual void StoreInto(CTextShape& shape) const;
+    // The object's runs for what the edit holds.
+    virtual CTextRunArray Runs() const;
 
 protected:
     // Creates, updates or deletes the object after an edit of the text or its styles.
@@ -454,6 +457,7 @@ public:
     void UpdateFromObject() override;
     void Reset();
     CSymbolsListWnd* Grid() const { return m_pGrid; }
+    CTextRunArray Runs() const override;
     // What the grid says about its font ("" when it shows a symbol font).
     QLabel* FontNote() const { return m_pNote; }
     void OnSymbolPicked(int code);

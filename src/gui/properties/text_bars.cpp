@@ -245,8 +245,12 @@ CTextBarBase::CTextBarBase(CObjectPropertiesTabedBar& owner, bool symbol)
     m_pOutline = StyleButton(this, 6, "OutlineButton", tr("Outline"));
 }
 
+CTextRunArray CTextBarBase::Runs() const {
+    return m_pEdit->GetRuns();
+}
+
 void CTextBarBase::StoreInto(CTextShape& shape) const {
-    shape.SetRuns(m_pEdit->GetRuns());
+    shape.SetRuns(Runs());
     shape.m_bMeasure = true;
 }
 
@@ -283,7 +287,7 @@ void CTextBarBase::ChangeRule() {
     }
     CTextShape* shape = TextShapeOf(inst);
     if (!shape) return;
-    CTextRunArray runs = m_pEdit->GetRuns();
+    CTextRunArray runs = Runs();
     CModifyTextStyleAction* action = m_bSymbol
                                          ? new CModifySymbolStyleAction(*Doc(), inst, shape->m_Runs)
                                          : new CModifyTextStyleAction(*Doc(), inst, shape->m_Runs);
@@ -524,6 +528,19 @@ void CEditSymbolDialogBar::SetFace(const QString& face) {
     m_pGrid->SetFaceName(face);
 }
 
+// The edit shows the picked code itself, which the toolkit draws from either kind of font;
+// the object keeps it as the program stores every symbol, 0xF000 | code.
+CTextRunArray CEditSymbolDialogBar::Runs() const {
+    CTextRunArray runs = m_pEdit->GetRuns();
+    for (CTextRun& run : runs) {
+        std::u16string text(run.Text());
+        for (char16_t& ch : text)
+            if (ch < 0x100) ch = char16_t(0xF000 | ch);
+        run.SetText(text);
+    }
+    return runs;
+}
+
 void CEditSymbolDialogBar::ApplyFormat() {
     CharFormat f;
     f.dwMask = CFM_FACE | CFM_CHARSET | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_OUTLINE;
@@ -577,8 +594,11 @@ void CEditSymbolDialogBar::UpdateFromObject() {
     m_pBold->SetCheck(run && run->m_bBold);
     m_pItalic->SetCheck(run && run->m_bItalic);
     m_pOutline->SetCheck(run && run->m_bOutline);
+    std::u16string shown = run ? std::u16string(run->Text()) : std::u16string();
+    for (char16_t& ch : shown)
+        if ((ch & 0xFF00) == 0xF000) ch = char16_t(ch & 0xFF);
     StyledText text;
-    text.SetText(run ? std::u16string(run->Text()) : std::u16string());
+    text.SetText(shown);
     m_pEdit->SetStyledText(text);
     ApplyFormat();
 }
@@ -586,7 +606,7 @@ void CEditSymbolDialogBar::UpdateFromObject() {
 void CEditSymbolDialogBar::OnSymbolPicked(int code) {
     if (code < kFirstSymbolCode || code > 255) return;
     StyledText text;
-    text.SetText(std::u16string(1, char16_t(0xF000 | code)));
+    text.SetText(std::u16string(1, char16_t(code)));
     m_pEdit->SetStyledText(text);
     ApplyFormat();
     ChangeRule();

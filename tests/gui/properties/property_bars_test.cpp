@@ -682,6 +682,7 @@ TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
     Doc().m_selectedObjects.AddTail(o);
     RefreshPropertiesBar(Doc());
     EXPECT_TRUE(sym->BoldButton()->GetCheck());
+    EXPECT_EQ(sym->RichEdit()->toPlainText(), "!");  // code 33, as the toolkit draws it
     // What the grid paints differs from an empty grid: it shows the font's characters.
     QImage painted = grid->Render();
     QImage blank(painted.size(), painted.format());
