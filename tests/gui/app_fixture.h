@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "gui/app/animotra_app.h"
@@ -73,6 +76,20 @@ inline QString RunTool(const QString& program, const QStringList& args) {
 
 inline QString RunPython(const QString& script, const QStringList& args) {
     return RunTool(QStringLiteral("/usr/bin/python3"), QStringList{"-c", script} + args);
+}
+
+// Runs work on the next modal dialog once the command has opened it.
+inline void OnNextDialog(std::function<void(QDialog&)> work) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        work(*dialog);
+    });
+    timer->start();
 }
 
 struct AppFixture : ::testing::Test {

@@ -148,10 +148,14 @@ CCanvasSizeDialog::CCanvasSizeDialog(CSettings& settings, int width, int height,
     m_vert = new CSpinIntegerEdit(IDC_VERT_OFFSET, -kOffsetLimit, kOffsetLimit);
     m_horz->SetValue(settings.HorzOffset);
     m_vert->SetValue(settings.VertOffset);
-    offsets->addWidget(new QLabel(tr("Hori&zontal:")), 0, 0);
+    auto* horzLabel = new QLabel(tr("Hori&zontal:"));
+    horzLabel->setBuddy(m_horz->Edit());
+    auto* vertLabel = new QLabel(tr("&Vertical:"));
+    vertLabel->setBuddy(m_vert->Edit());
+    offsets->addWidget(horzLabel, 0, 0);
     offsets->addWidget(m_horz, 0, 1);
     offsets->addWidget(new QLabel(range), 0, 2);
-    offsets->addWidget(new QLabel(tr("&Vertical:")), 1, 0);
+    offsets->addWidget(vertLabel, 1, 0);
     offsets->addWidget(m_vert, 1, 1);
     offsets->addWidget(new QLabel(range), 1, 2);
     place->addWidget(m_offsetBox, 1, 1, Qt::AlignTop);

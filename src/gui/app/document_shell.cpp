@@ -136,7 +136,8 @@ void CDocumentShell::BuildCommands() {
     BindFrameCommands(
         *this,
         {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
-         [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; }});
+         [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; },
+         [this] { return promptFramesVideo(); }});
     BindObjectCommands(
         *this, [this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; });
     BindImageCommands(
@@ -393,6 +394,10 @@ void CDocumentShell::InvalidateFramesListRow(int index) {
 }
 
 void CDocumentShell::BuildCanvasEditCommands() {
+    promptFramesVideo = [this] {
+        return QFileDialog::getOpenFileName(&m_frame, QObject::tr("Add Frames from AVI"),
+                                            QString(), QObject::tr("Microsoft AVI Files (*.avi)"));
+    };
     promptObjectFiles = [this] {
         return QFileDialog::getOpenFileNames(&m_frame, QObject::tr("Add Image Objects(s)"),
                                              QString(), OpenImageFilter());

@@ -57,6 +57,8 @@ public:
     // The image files and the video file to add as objects; by default the open dialogs.
     std::function<QStringList()> promptObjectFiles;
     std::function<QString()> promptObjectVideo;
+    // The video file whose frames to add; by default the open dialog.
+    std::function<QString()> promptFramesVideo;
 
     // IDocWindows
     bool HasView(DocView view) const override;

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "actions/files_as_frames.h"
 #include "actions/frame_commands.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/platform/string_table.h"
@@ -121,8 +122,14 @@ void BindFrameCommands(CCommandTarget& target, FrameCommandHooks hooks) {
         ui.Enable(h->document() && h->editMode() && h->imageFilesRoad &&
                   h->imageFilesRoad() != nullptr);
     });
-    // A video's frames come through the document's file roads, which do not add them yet.
-    target.OnUpdate(ID_FRAMES_ADD_FROM_AVI, [](CCmdUI& ui) { ui.Enable(false); });
+    bind(
+        ID_FRAMES_ADD_FROM_AVI,
+        [h](CAnimotraDoc& doc) {
+            const QString file = h->askVideoFile ? h->askVideoFile() : QString();
+            if (!file.isEmpty())
+                AddFramesFromFiles(doc, {std::filesystem::path(file.toStdString())}, false);
+        },
+        always);
 }
 
 }  // namespace animotra::gui

@@ -63,9 +63,10 @@ struct FrameCommandHooks {
     // The road that adds image files as frames after the current one; while there is none,
     // the command is disabled.
     std::function<std::function<void(const QStringList&)>()> imageFilesRoad;
+    // The video file whose frames to add (empty: cancelled).
+    std::function<QString()> askVideoFile;
 };
-// Installs the command and update handlers of every frame command on the target. Adding frames
-// from AVI files stays disabled until the document can add a video's frames.
+// Installs the command and update handlers of every frame command on the target.
 void BindFrameCommands(CCommandTarget& target, FrameCommandHooks hooks);
 
 }  // namespace animotra::gui

@@ -257,7 +257,7 @@ TEST_F(FramesList, ContextMenuCommandsWorkOnTheSelectionAndUndo) {
     Click(1, Qt::ControlModifier);
     frame->Router().UpdateAll();
     EXPECT_TRUE(action(ID_FRAMES_DUPLICATE)->isEnabled());
-    EXPECT_FALSE(action(ID_FRAMES_ADD_FROM_AVI)->isEnabled());
+    EXPECT_TRUE(action(ID_FRAMES_ADD_FROM_AVI)->isEnabled());
     ExpectUndoable([&] { action(ID_FRAMES_DUPLICATE)->trigger(); });
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, -1, -1, 5}));
     frame->Router().Execute(ID_EDIT_UNDO);

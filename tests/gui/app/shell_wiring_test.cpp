@@ -41,20 +41,6 @@
 namespace animotra::gui::test {
 namespace {
 
-// Runs work on the next modal dialog once the command has opened it.
-void OnNextDialog(std::function<void(QDialog&)> work) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        work(*dialog);
-    });
-    timer->start();
-}
-
 struct ShellWiring : AppFixture {};
 
 TEST_F(ShellWiring, TheToolbarIsLiveAndDrawnFromTheFirstMoment) {
