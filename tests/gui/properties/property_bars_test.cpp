@@ -698,6 +698,7 @@ TEST(PropertyRules, ScaleRangesAndKeptProportions) {
     } ranges[] = {
         {400, false, 1, 500},    {100, false, 1, 2000},   {3, false, 34, 66666},
         {3, true, 34, 66666},    {7, false, 15, 28571},   {7, true, 15, 28571},
+        {6, false, 17, 33333},   {6, true, 18, 33333},     // a text rounds up more
         {0, false, 100, 200000}, {-5, true, 101, 200000},  // no division by zero
     };
     for (const auto& r : ranges) {
