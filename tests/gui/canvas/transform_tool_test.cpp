@@ -151,6 +151,26 @@ TEST_F(TransformTool, HiddenAndCollapsedBoxesAreSafe) {
     EXPECT_EQ(doc->m_undoManager.UndoCount(), actions);
 }
 
+TEST_F(TransformTool, HandlesReachThreeCanvasPixelsAtEveryZoom) {
+    // Zoomed in eight times a handle reacts 16 screen pixels away, since the reach is counted
+    // in canvas pixels; four canvas pixels away the press is not on a handle.
+    view->resize(1100, 850);
+    view->SetZoom(8);
+    CObjectInstance* inst = Inst(0, 0);
+    Choose(inst);
+    const Point h = Handle(0);
+    const auto before = Bytes();
+    Drag({h.x - 2, h.y - 2}, {h.x - 6, h.y - 6});
+    ExpectRect(inst->GetShapeRect(), h.x - 6, h.y - 6, 50, 40, 1.5, "top-left handle");
+    doc->OnEditUndo();
+    EXPECT_EQ(Bytes(), before);
+    Choose(inst);
+    const size_t actions = doc->m_undoManager.UndoCount();
+    Drag({h.x - 4, h.y - 4}, {h.x - 8, h.y - 8});
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), actions);
+    EXPECT_EQ(view->TrackedInstance(), nullptr) << "a press on nothing lets the tracker go";
+}
+
 TEST_F(TransformTool, LeavingTheToolDetachesTheTracker) {
     Choose(Inst(0, 0));
     view->SetToolMode(kToolSelect);
