@@ -281,9 +281,9 @@ bool CPaintTool::OnLButtonUp(ICanvasHost& c, const ToolMouse& m) {
     }
     const CSettings& s = c.Settings();
     if (Beeline(s) || m_points.size() == 1) {
+        // The line ends where the button came up, which need not be where the last move was.
         const Point press = m_points[0];
-        const Point release = c.ScrolledToImage(d.current);
-        (void)m;
+        const Point release = c.ClientToImage(m.client);
         m_points = {press, release};
         RenderSegment(c, press, release);
     }

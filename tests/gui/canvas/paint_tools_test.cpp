@@ -52,7 +52,8 @@ TEST_F(PaintTools, PencilDabAndStrokeWithUndo) {
 
 TEST_F(PaintTools, StraightLineModePaintsOnlyAtTheRelease) {
     // Each tool draws from the press to the release point; the pointer's way between them
-    // leaves nothing, for the pencil and for the eraser.
+    // leaves nothing, for the pencil and for the eraser. The release need not come where the
+    // last move was.
     settings.PaintBeeline = 1;
     settings.EraseBeeline = 1;
     settings.EraseTransparence = 255;
@@ -66,7 +67,7 @@ TEST_F(PaintTools, StraightLineModePaintsOnlyAtTheRelease) {
         const auto before = Bytes();
         Press({15, 20});
         Move({30, 36});
-        Move({45, 26});
+        Move({40, 36});
         EXPECT_EQ(Bytes(), before) << "nothing is painted before the release";
         Release({45, 26});
         for (Point p : {Point{15, 20}, Point{30, 23}, Point{45, 26}})
