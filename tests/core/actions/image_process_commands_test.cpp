@@ -65,6 +65,45 @@ TEST_F(ImageProcessTest, OneClickOnTwoImagesAndAShapeAnsweredYes) {
     EXPECT_EQ(doc->m_selectedObjects.GetCount(), 3) << "the selection is not changed";
 }
 
+// Each of the eight commands on two images and a shape (answered Yes): every target holds its
+// process's result, one action is recorded and Undo gives back the project bytes.
+TEST_F(ImageProcessTest, EveryOneClickCommandRunsItsProcess) {
+    const std::pair<int, std::function<std::unique_ptr<COrvPixelProcess>()>> cases[] = {
+        {ID_IMAGE_GRAYSCALE, [] { return std::make_unique<COrvPixelGrayscale>(); }},
+        {ID_IMAGE_MIRROR_HORIZONTALLY, [] { return std::make_unique<COrvPixelMirror>(); }},
+        {ID_IMAGE_MIRROR_VERTICALLY, [] { return std::make_unique<COrvPixelFlip>(); }},
+        {ID_IMAGE_SHARPEN_SOFT, [] { return std::make_unique<COrvPixelSharp>(14); }},
+        {ID_IMAGE_SHARPEN_MEDIUM, [] { return std::make_unique<COrvPixelSharp>(8); }},
+        {ID_IMAGE_SHARPEN_STRONG, [] { return std::make_unique<COrvPixelSharp>(8); }},
+        {ID_IMAGE_BLUR_SOFT, [] { return std::make_unique<COrvPixelGaussianBlur3x3>(); }},
+        {ID_IMAGE_BLUR, [] { return std::make_unique<COrvPixelGaussianBlur5x5>(); }},
+    };
+    EXPECT_EQ(QuickImageProcesses().size(), std::size(cases));
+    for (const auto& [id, direct] : cases) {
+        SetUp();
+        for (int k : {0, 1})
+            for (int x = 0; x < 4; ++x)
+                DibPixel32(Obj(k)->GetImage(), x, x % 3)[1] = uint8_t(40 * x);
+        Select({0, 1, 2});
+        windows.questions.clear();
+        windows.answers = {kAnswerYes};
+        std::vector<ImagePtr> expected;
+        for (int k : {0, 1, 2}) {
+            auto p = direct();
+            expected.push_back(ProcessedCopy(*p, Obj(k)->GetImage()));
+        }
+        ExpectExactCycle(
+            *this, [&] { ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(id), nullptr)); });
+        for (int k : {0, 1, 2})
+            EXPECT_EQ(Pixels(Obj(k)->GetImage()), Pixels(expected[size_t(k)].get()))
+                << id << " " << k;
+        EXPECT_EQ(doc->m_undoManager.UndoCount(), 1u);
+        EXPECT_EQ(Obj(2)->m_nKind, kObjImage);
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(ImageProcessTest, OneClickAnsweredNoLeavesTheShape) {
     Select({0, 1, 2});
     windows.answers = {kAnswerNo};
