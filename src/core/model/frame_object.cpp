@@ -85,6 +85,27 @@ CFrameObject::CFrameObject(const CFrameObject& o)
 
 CFrameObject::~CFrameObject() = default;
 
+CFrameObject* CFrameObject::SnapshotCopy() const {
+    auto* copy = new CFrameObject(m_nKind);
+    copy->m_nResamplingFilter = m_nResamplingFilter;
+    copy->m_strName = m_strName;
+    copy->m_nShadowType = m_nShadowType;
+    copy->m_nShadowOffsetX = m_nShadowOffsetX;
+    copy->m_nShadowOffsetY = m_nShadowOffsetY;
+    copy->m_nShadowX = m_nShadowX;
+    copy->m_nShadowY = m_nShadowY;
+    copy->m_nShadowSize = m_nShadowSize;
+    copy->m_nShadowTransparency = m_nShadowTransparency;
+    copy->m_nShadowBlur = m_nShadowBlur;
+    copy->m_crShadowColor = m_crShadowColor;
+    copy->m_nShadowSkew = m_nShadowSkew;
+    copy->m_nShadowPerspective = m_nShadowPerspective;
+    copy->m_bKeepAspectRatio = m_bKeepAspectRatio;
+    if (m_pImage) copy->SetImage(DibCopy(m_pImage.get()));
+    if (m_pShadowImage) copy->m_pShadowImage = DibCopy(m_pShadowImage.get());
+    return copy;
+}
+
 void CFrameObject::SetImage(ImagePtr img) {
     m_pImage = std::move(img);
     if (m_pImage) {

@@ -49,6 +49,10 @@ public:
     CFrameObject(const CFrameObject& other);
     CFrameObject& operator=(const CFrameObject&) = delete;
     ~CFrameObject() override;
+    // A copy that draws exactly as this object draws now, for work on another thread: the
+    // image and the shadow copied as they stand, every field kept, no shape (nothing is
+    // rendered again). The caller takes the first reference.
+    CFrameObject* SnapshotCopy() const;
 
     // Image and shape.
     // Takes the image (or clears it for null); the previous one is freed either way, since an

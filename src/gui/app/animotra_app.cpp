@@ -26,6 +26,7 @@
 #include "gui/app/new_animation_dialog.h"
 #include "gui/app/preferences_dialog.h"
 #include "gui/effects/effects_page.h"
+#include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
@@ -128,6 +129,13 @@ void CAnimotraApp::AttachDocument() {
                 page->EnterEffectsTab();
             else
                 page->LeaveEffectsTab();
+        }
+        if (mode == kModeOptimize) {
+            COptimizeFrameWnd* page = m_frame->View()->OptimizePage();
+            if (enter)
+                page->EnterOptimizeTab();
+            else
+                page->LeaveOptimizeTab();
         }
         if (mode != kModePreview) return;
         if (enter)

@@ -1,6 +1,5 @@
 #include "gui/app/animotra_view.h"
 
-#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -9,17 +8,9 @@
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effects_page.h"
+#include "gui/optimize/optimize_page.h"
 
 namespace animotra::gui {
-namespace {
-// Pages that come with later work show their name meanwhile.
-QWidget* NamedPage(const QString& name) {
-    auto* label = new QLabel(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setObjectName(name + QStringLiteral("Page"));
-    return label;
-}
-}  // namespace
 
 CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -36,7 +27,8 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     m_tabs->addTab(m_editFrame, tr("Edit"));
     m_effects = new CEffectsFrameWnd;
     m_tabs->addTab(m_effects, tr("Effects"));
-    m_tabs->addTab(NamedPage(tr("Optimize")), tr("Optimize"));
+    m_optimize = new COptimizeFrameWnd;
+    m_tabs->addTab(m_optimize, tr("Optimize"));
     m_preview = new CPreviewGIFView;
     m_tabs->addTab(m_preview, tr("Preview"));
     m_zoomViews[kModeEdit] = m_canvas;

@@ -16,6 +16,7 @@ class CEditPictureView;
 class CEditPictureFrameWnd;
 class CPreviewGIFView;
 class CEffectsFrameWnd;
+class COptimizeFrameWnd;
 
 class CAnimotraView : public QWidget, private IWorkspaceModes {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     CEditPictureFrameWnd* EditFrame() const { return m_editFrame; }
     CPreviewGIFView* PreviewPage() const { return m_preview; }
     CEffectsFrameWnd* EffectsPage() const { return m_effects; }
+    COptimizeFrameWnd* OptimizePage() const { return m_optimize; }
     // Shows the Effects page with the named effect chosen.
     void SelectEffect(const QString& name);
     // The view the zoom commands act on in a mode; none in Preview and on pages not built yet.
@@ -49,6 +51,7 @@ private:
     CEditPictureView* m_canvas;
     CPreviewGIFView* m_preview;
     CEffectsFrameWnd* m_effects;
+    COptimizeFrameWnd* m_optimize;
     COriginalView* m_zoomViews[4] = {};
     CWorkspaceModeMachine m_machine{*this};
     CEditBarsMemory m_editBars;

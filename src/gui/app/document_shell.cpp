@@ -32,6 +32,7 @@
 #include "gui/panels/object_commands_ui.h"
 #include "gui/panels/object_panel_bar.h"
 #include "gui/panels/objects_list_view.h"
+#include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
@@ -77,6 +78,9 @@ CDocumentShell::CDocumentShell(CAnimotraApp& app, CMainFrame& frame)
     frame.ObjectPanelBar()->AttachDocument(m_doc.get());
     frame.View()->EffectsPage()->SetDocument(m_doc.get());
     AttachPropertiesBar();
+    COptimizeFrameWnd* optimize = frame.View()->OptimizePage();
+    optimize->SetDocument(m_doc.get());
+    optimize->View()->saveAsGif = [&frame] { frame.Router().Execute(ID_SAVE_AS_GIF); };
     BuildCommands();
     frame.SetDocumentTarget(this);
     // The title's modified mark follows every edit: edits end in a command or a user event,
@@ -113,6 +117,7 @@ CDocumentShell::~CDocumentShell() {
     m_frame.AnimationViewBar()->AttachDocument(nullptr);
     m_frame.ObjectPanelBar()->AttachDocument(nullptr);
     m_frame.View()->EffectsPage()->SetDocument(nullptr);
+    m_frame.View()->OptimizePage()->SetDocument(nullptr);
     m_frame.View()->EditPictureView()->AttachDocument(nullptr);
     m_currentObject.reset();
 }
@@ -296,6 +301,14 @@ void CDocumentShell::InvalidateView(DocView view) {
     if (view == DocView::EditPicture) m_frame.View()->EditPictureView()->viewport()->update();
     if (view == DocView::MainView) m_frame.View()->update();
     if (view == DocView::ObjectsList) m_frame.ObjectPanelBar()->List()->viewport()->update();
+}
+
+void CDocumentShell::FreeOptimizedFrames() {
+    m_frame.View()->OptimizePage()->View()->DropResult();
+}
+
+void CDocumentShell::UpdateOptimizeFileSize() {
+    m_frame.View()->OptimizePage()->View()->Recompute();
 }
 
 void CDocumentShell::SetCurrentObject(CObjectInstance* instance) {

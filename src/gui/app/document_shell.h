@@ -65,7 +65,8 @@ public:
     void InvalidateView(DocView view) override;
     void SetCurrentObject(CObjectInstance* instance) override;
     void ResetCanvasEditState() override;
-    void FreeOptimizedFrames() override {}
+    void FreeOptimizedFrames() override;
+    void UpdateOptimizeFileSize() override;
     void ActivateEditPage() override;
     void FillObjectsList(bool allItems) override;
     void UpdatePanelTransparency() override;

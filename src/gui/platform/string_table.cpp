@@ -34,6 +34,10 @@ constexpr Entry kStrings[] = {
     {IDS_ANI_TOO_LARGE, QT_TRANSLATE_NOOP("StringTable",
                                           "The image is larger than 255 pixels and cannot be "
                                           "saved as an animated cursor.")},
+    {IDS_MATTE_WHITE, QT_TRANSLATE_NOOP("StringTable", "White")},
+    {IDS_MATTE_BLACK, QT_TRANSLATE_NOOP("StringTable", "Black")},
+    {IDS_MATTE_CUSTOM, QT_TRANSLATE_NOOP("StringTable", "Other Color...")},
+    {IDS_MATTE_NONE, QT_TRANSLATE_NOOP("StringTable", "None")},
     {IDS_EFFECT_NO_OBJECT,
      QT_TRANSLATE_NOOP("StringTable",
                        "The frame holds no object, so no frames or effects can be added to it.")},

@@ -25,6 +25,8 @@
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/effects/effects_page.h"
 #include "gui/effects/ripple_dialog.h"
+#include "gui/optimize/optimize_page.h"
+#include "gui/optimize/optimize_runner.h"
 #include "gui/platform/command_router.h"
 #include "model/frame_object.h"
 
@@ -137,6 +139,46 @@ TEST(Screenshot, RippleDialogMidRun) {
     for (int k = 1; k <= 3; ++k) dialog.OnTimerAt(1'000'000 * k);
     Wait(300);
     SaveShot(&dialog, out, QStringLiteral("ripple_dialog.png"));
+}
+
+// The Optimize page on a photograph that drifts over three frames, reduced to 32 colours with
+// dithering, the mouse over the optimised picture so the palette bar names a colour.
+TEST(Screenshot, OptimizePageOnAPhotograph) {
+    const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+    test::App();
+    AppSettings() = CSettings();
+    QTemporaryDir dir;
+    const QString gif = dir.filePath("photo.gif");
+    {
+        CAnimation a;
+        a.m_nWidth = 240;
+        a.m_nHeight = 150;
+        RefPtr<CObjectInstance> photo = animotra::test::PhotoInstance(240, 150, 0, 0);
+        a.m_objects.AddTail(photo->GetObject());
+        for (int k = 0; k < 3; ++k) {
+            RefPtr<CAnimFrame> f(new CAnimFrame(20));
+            auto* p = new CObjectInstance(*photo);
+            p->m_nLeft = 6 * k;
+            f->m_instances.AddTail(p);
+            a.AddFrame(f.get());
+        }
+        ASSERT_TRUE(WritePreviewGif(a, gif.toStdString()));
+    }
+    CAnimotraApp app;
+    ASSERT_TRUE(Start(app, dir, gif));
+    CMainFrame* frame = app.MainFrame();
+    frame->resize(1200, 820);
+    CAnimotraDoc& doc = app.DocumentShell()->Doc();
+    doc.m_nColorCount = 32;
+    frame->View()->ActivatePage(kModeOptimize);
+    COptimizeView* view = frame->View()->OptimizePage()->View();
+    for (int i = 0; i < 200 && (view->Runner().Busy() || !view->Result()); ++i) Wait(50);
+    ASSERT_NE(view->Result(), nullptr);
+    view->GoToFrame(1);
+    view->SetZoom(2);
+    Wait(600);
+    SaveShot(frame, out, QStringLiteral("optimize_page_photo.png"));
 }
 
 }  // namespace

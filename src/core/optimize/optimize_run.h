@@ -1,0 +1,37 @@
+// One whole run of the optimiser for the Optimize page, on a copy of the animation that no
+// window touches, so the run can go on another thread while the document is edited.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/animation.h"
+#include "optimize/optimized_frame_list.h"
+
+namespace animotra {
+
+// A self-contained copy of the animation: canvas, output options, and every frame with its
+// visible placements, each showing a copy of its object's picture and shadow as they stand.
+// Nothing in it is shared with the original. Null when a picture could not be copied.
+std::unique_ptr<CAnimation> SnapshotAnimation(const CAnimation& animation);
+
+struct COptimizeRunResult {
+    std::unique_ptr<CAnimation> snapshot;  // the entries' frames are its frames
+    COptimizedFrameList list;
+    std::vector<int> entryFrames;             // the snapshot's index of each entry's frame
+    std::vector<std::vector<int>> drawLists;  // what a decoder shows after each entry
+    std::vector<int> disposals;               // the disposal method of every frame afterwards
+    uint64_t size = 0;                        // bytes of the GIF the save writes
+    bool ok = false;
+};
+
+// Builds, reduces, merges and chooses the disposal methods with the snapshot's own output
+// options, then counts the bytes of the GIF the save would write with or without one global
+// colour table. cancelled is asked between the steps; when it says so the run stops (ok false).
+std::unique_ptr<COptimizeRunResult> RunOptimizer(std::unique_ptr<CAnimation> snapshot,
+                                                 bool globalPalette,
+                                                 const std::function<bool()>& cancelled = {});
+
+}  // namespace animotra
