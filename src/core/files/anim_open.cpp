@@ -241,7 +241,8 @@ bool CAnimation::LoadLayersAsObjects(COrvImageInfoPack& pack) {
     return true;
 }
 
-bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress) {
+bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress,
+                                int* fileBitCount) {
     COrvImageInfoPack pack;
     int option = 0;
     if (!ImageFormatForPath(path, pack.format, option)) return false;
@@ -256,6 +257,8 @@ bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOPr
     m_nWidth = DibWidth(pack.image.get());
     m_nHeight = DibHeight(pack.image.get());
     m_clrBackground = pack.backgroundColor;
+    if (fileBitCount)
+        *fileBitCount = pack.fileBitCount ? pack.fileBitCount : pack.image->biBitCount;
     auto* frame = new CAnimFrame();
     frame->m_nTransparentIndex = uint8_t(std::max(pack.transparentIndex, 0));
     frame->m_nGCFlags = pack.graphicCtrlFlags;
@@ -269,9 +272,9 @@ bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOPr
     return true;
 }
 
-bool CAnimation::OpenPreviewImage(const std::filesystem::path& path) {
+bool CAnimation::OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount) {
     Clear();
-    return LoadFirstImage(path, nullptr);
+    return LoadFirstImage(path, nullptr, fileBitCount);
 }
 
 bool CAnimation::CoalesceGifFrames(uint64_t memoryBudget) {

@@ -185,6 +185,7 @@ ORVRESULT ReadBmp(ByteSource& src, LoadContext& ctx) {
     bool plain32 =
         bpp == 32 && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
     int outBits = bpp == 32 && masks[3] ? 32 : 24;
+    if (bpp != outBits) ctx.Pack().fileBitCount = bpp;
     ImagePtr img = ctx.NewImage(w, h, outBits, 0);
     if (!img) return ORV_ERR_MEMORY;
     std::vector<uint8_t> row(static_cast<size_t>(stride));

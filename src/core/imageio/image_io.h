@@ -135,6 +135,9 @@ public:
     int gifVersion = 0;  // 0 unknown, 1 "87a", else "89a"
     int frameCount = 0;
     int loopCount = -1;  // read from GIF files: -1 no loop block, 0 forever
+    // Bits a pixel as the file stores them, when the reader gave a deeper picture (a 16-bit BMP
+    // is read as 24 bits); 0: the picture's own depth.
+    int fileBitCount = 0;
     // Pages of a multi-page file (1 for the first) that could not be decoded and were left
     // out of a load that still succeeded with the others.
     std::vector<int> unreadPages;

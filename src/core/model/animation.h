@@ -105,8 +105,10 @@ public:
     bool LoadImageFile(const std::filesystem::path& path, bool layers, CProgressCallback* progress,
                        const COpenFileEnv& env, LoadFlags* flags = nullptr);
     bool LoadLayersAsObjects(COrvImageInfoPack& pack);
-    bool LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress);
-    bool OpenPreviewImage(const std::filesystem::path& path);
+    // fileBitCount, when given, learns the bits a pixel the file itself stores.
+    bool LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress,
+                        int* fileBitCount = nullptr);
+    bool OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount = nullptr);
     // False (frames unchanged) when the full pictures would not fit the budget.
     bool CoalesceGifFrames(uint64_t memoryBudget);
     bool ImportFiles(const std::vector<std::filesystem::path>& names, CProgressCallback* progress,

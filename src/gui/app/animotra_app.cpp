@@ -26,6 +26,8 @@
 #include "gui/app/new_animation_dialog.h"
 #include "gui/app/preferences_dialog.h"
 #include "gui/effects/effects_page.h"
+#include "gui/io/export_file_dialog.h"
+#include "gui/io/open_preview_dialogs.h"
 #include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
@@ -204,15 +206,21 @@ void CAnimotraApp::AddToRecentFiles(const QString& path) {
 void CAnimotraApp::BuildCommands() {
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnUpdate(ID_FILE_NEW, [](CCmdUI& ui) { ui.Enable(); });
-    OnCommand(ID_FILE_OPEN, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), OpenImageFilter());
+    // The open dialogs show what the selected file holds before it is opened.
+    const auto chosen = [](QFileDialog& dialog) {
+        if (!ExecFileDialog(dialog)) return QString();
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.front();
+    };
+    OnCommand(ID_FILE_OPEN, [this, chosen] {
+        CBrowseImageDialog dialog(m_frame.get(), tr("Open"), OpenImageFilter());
+        const QString path = chosen(dialog);
         if (!path.isEmpty()) OpenDocumentFile(path);
     });
     OnUpdate(ID_FILE_OPEN, [](CCmdUI& ui) { ui.Enable(); });
-    OnCommand(ID_FILE_OPEN_AVI, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), OpenAviFilter());
+    OnCommand(ID_FILE_OPEN_AVI, [this, chosen] {
+        CBrowseVideoDialog dialog(m_frame.get(), tr("Open AVI"), OpenAviFilter());
+        const QString path = chosen(dialog);
         if (!path.isEmpty()) OpenDocumentFile(path);
     });
     OnUpdate(ID_FILE_OPEN_AVI, [](CCmdUI& ui) { ui.Enable(); });

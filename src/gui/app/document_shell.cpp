@@ -25,7 +25,9 @@
 #include "gui/effects/effects_page.h"
 #include "gui/effects/banner_dialog.h"
 #include "gui/effects/ripple_dialog.h"
+#include "gui/io/export_file_dialog.h"
 #include "gui/io/open_file_ui.h"
+#include "gui/io/open_preview_dialogs.h"
 #include "gui/io/save_as_commands.h"
 #include "gui/panels/adjustment_frame.h"
 #include "gui/panels/image_commands_ui.h"
@@ -135,8 +137,8 @@ void CDocumentShell::BuildCommands() {
     OnCommand(ID_EDIT_REDO, [this] { m_doc->OnEditRedo(); });
     OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
     promptImageFiles = [this] {
-        return QFileDialog::getOpenFileNames(&m_frame, QObject::tr("Add Image Frames(s)"),
-                                             QString(), OpenImageFilter());
+        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Frames(s)"), OpenImageFilter());
+        return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
     BindFrameCommands(
         *this,

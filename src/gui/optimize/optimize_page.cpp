@@ -424,10 +424,13 @@ void COptimizeView::LayOut() {
     const auto widen = [](QRect& r, QWidget* w) {
         r.setWidth(std::max(r.width(), w->sizeHint().width()));
     };
-    widen(l.originalLabel, m_labels[0]);
-    l.originalSize.moveLeft(l.originalLabel.right() + 1);
-    widen(l.optimizedLabel, m_labels[2]);
-    l.optimizedSize.moveLeft(l.optimizedLabel.right() + 1);
+    const auto widenCaption = [&](QRect& caption, QRect& value, QWidget* w) {
+        if (w->sizeHint().width() + 4 <= caption.width()) return;
+        caption.setWidth(w->sizeHint().width() + 4);
+        value.moveLeft(caption.right() + 1);
+    };
+    widenCaption(l.originalLabel, l.originalSize, m_labels[0]);
+    widenCaption(l.optimizedLabel, l.optimizedSize, m_labels[2]);
     widen(l.originalSize, m_labels[1]);
     widen(l.optimizedSize, m_labels[3]);
     widen(l.onlyOptimized, m_onlyOptimized);

@@ -61,6 +61,7 @@ void COptimizeRunner::Start() {
 }
 
 void COptimizeRunner::OnWorkerDone(std::shared_ptr<COptimizeRunResult> result, int generation) {
+    m_lastRunThread = m_thread.get_id();
     Join();
     m_runningGeneration = -1;
     if (m_pending) {

@@ -34,6 +34,8 @@ public:
     bool Busy() const { return m_thread.joinable() || m_debounce.isActive(); }
     // Runs counted since construction (each one that started on the worker).
     int RunsStarted() const { return m_runsStarted; }
+    // The thread the last finished run went on.
+    std::thread::id LastRunThread() const { return m_lastRunThread; }
 
 signals:
     // The newest request's result; the receiver takes it.
@@ -52,6 +54,7 @@ private:
     int m_runningGeneration = -1;  // of the run under way
     bool m_pending = false;        // a request came while a run was under way
     int m_runsStarted = 0;
+    std::thread::id m_lastRunThread;
 };
 
 }  // namespace animotra::gui

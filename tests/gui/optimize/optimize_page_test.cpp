@@ -275,38 +275,34 @@ TEST_F(OptimizePageTest, ANewAnimationHasNoOriginalSize) {
               QStringLiteral("Not Available"));
 }
 
-TEST_F(OptimizePageTest, TypingWhileALongAnimationIsOptimisedKeepsThePageResponsive) {
+// How long the event loop waits meanwhile is measured by bench/optimize/optimize_page_bench.cpp.
+TEST_F(OptimizePageTest, TypingWhileALongAnimationIsOptimisedEndsWithTheLastValue) {
     Open(200, 120, 90);
-    // The longest wait between ticks of a 5 ms timer while the user types 2, 5 and 6.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.elapsed(), longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    ticker.start(5);
     const int runs = view->Runner().RunsStarted();
+    auto* edit = Control<CIntegerEdit>(IDC_COLOR_COUNT);
+    edit->setFocus();
+    edit->selectAll();
+    // Every result shown belongs to the options as they are when it shows.
+    std::vector<int> shown;
+    int stale = 0;
+    QObject::connect(view, &COptimizeView::resultShown, [&] {
+        shown.push_back(view->Result()->snapshot->m_nColorCount);
+        if (shown.back() != Doc().m_nColorCount) ++stale;
+    });
     for (const char* key : {"2", "5", "6"}) {
-        auto* edit = Control<CIntegerEdit>(IDC_COLOR_COUNT);
-        if (*key == '2') {
-            edit->setFocus();
-            edit->selectAll();
-        }
         QTest::keyClicks(edit, QString::fromLatin1(key));
         // Long enough for a run to start on each key.
         WaitUntil([] { return false; }, COptimizeRunner::kDebounceMs + 50);
     }
     ASSERT_TRUE(WaitUntil([&] { return !view->Runner().Busy(); }, 120000));
-    QCoreApplication::processEvents();
-    ticker.stop();
-    EXPECT_GT(view->Runner().RunsStarted(), runs);
+    EXPECT_GT(view->Runner().RunsStarted(), runs + 1);
+    // The runs went on the worker, and no superseded result was shown.
+    EXPECT_EQ(stale, 0);
+    EXPECT_NE(view->Runner().LastRunThread(), std::this_thread::get_id());
     ASSERT_NE(view->Result(), nullptr);
     EXPECT_EQ(view->Result()->snapshot->m_nColorCount, 256);
-    EXPECT_LT(longest, 100) << "longest gap between timer ticks in ms";
-    std::cout << "longest gap between 5 ms ticks while optimising: " << longest << " ms\n";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 256);
 }
 
 }  // namespace
