@@ -18,23 +18,23 @@
 #include "gui/app/preview_page.h"
 #include "gui/app/print_commands.h"
 #include "gui/app/property_pages.h"
-#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/canvas_edit_commands.h"
+#include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/effects/banner_dialog.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
-#include "gui/effects/banner_dialog.h"
 #include "gui/effects/ripple_dialog.h"
 #include "gui/io/export_file_dialog.h"
 #include "gui/io/open_file_ui.h"
 #include "gui/io/open_preview_dialogs.h"
 #include "gui/io/save_as_commands.h"
+#include "gui/optimize/optimize_page.h"
 #include "gui/panels/adjustment_frame.h"
 #include "gui/panels/image_commands_ui.h"
 #include "gui/panels/object_commands_ui.h"
 #include "gui/panels/object_panel_bar.h"
 #include "gui/panels/objects_list_view.h"
-#include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
 #include "gui/platform/web_browser.h"
@@ -127,7 +127,8 @@ CDocumentShell::~CDocumentShell() {
 void CDocumentShell::BuildCommands() {
     InstallEffectCommands(*this, *m_frame.View());
     InstallGeneratedFrameCommands(*this, *m_doc, &m_frame);
-    InstallBannerCommand(*this, *m_doc, [this] { return WorkspaceMode(); }, &m_frame);
+    InstallBannerCommand(
+        *this, *m_doc, [this] { return WorkspaceMode(); }, &m_frame);
     OnCommand(ID_FILE_SAVE, [this] { Save(false); });
     OnUpdate(ID_FILE_SAVE, [](CCmdUI& ui) { ui.Enable(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { Save(true); });
@@ -414,12 +415,14 @@ void CDocumentShell::BuildCanvasEditCommands() {
                                             QString(), QObject::tr("Microsoft AVI Files (*.avi)"));
     };
     promptObjectFiles = [this] {
-        return QFileDialog::getOpenFileNames(&m_frame, QObject::tr("Add Image Objects(s)"),
-                                             QString(), OpenImageFilter());
+        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Objects(s)"), OpenImageFilter());
+        return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
     promptObjectVideo = [this] {
-        return QFileDialog::getOpenFileName(&m_frame, QObject::tr("Add Image Objects from AVI"),
-                                            QString(), QObject::tr("Microsoft AVI Files (*.avi)"));
+        CBrowseVideoDialog dialog(&m_frame, QObject::tr("Add Image Objects from AVI"),
+                                  OpenAviFilter());
+        const QStringList files = ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
+        return files.isEmpty() ? QString() : files.front();
     };
     CEditPictureView* canvas = m_frame.View()->EditPictureView();
     BindCanvasEditCommands(

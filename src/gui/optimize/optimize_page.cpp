@@ -335,11 +335,11 @@ QString COptimizeView::OptimizedSizeText() const {
     return m_labels[3]->text();
 }
 
-void COptimizeView::SyncCurrentFrame() {
+void COptimizeView::SyncCurrentFrame(CAnimFrame* frame) {
     int entry = -1;
     if (m_result && m_doc) {
         // The result's frames are the snapshot's; the current frame is found by its place.
-        const int index = CurrentFrameIndex();
+        const int index = frame ? m_doc->GetFrameIndex(frame) : CurrentFrameIndex();
         if (index >= 0 && index < m_result->snapshot->GetFrameCount())
             entry = FindEntryForFrame(m_result->entryFrames, index);
     }
@@ -348,7 +348,7 @@ void COptimizeView::SyncCurrentFrame() {
     m_optimized->viewport()->update();
 }
 
-void COptimizeView::OnUpdate(IDocObserver*, int hint, CAnimFrame*) {
+void COptimizeView::OnUpdate(IDocObserver*, int hint, CAnimFrame* frame) {
     if (!m_active || !m_doc) return;
     if (hint == HINT_FRAMES_CHANGED || hint == HINT_OBJECTS_CHANGED) {
         // The pictures the result was made of changed: it is made again.
@@ -358,7 +358,8 @@ void COptimizeView::OnUpdate(IDocObserver*, int hint, CAnimFrame*) {
         Recompute();
     }
     if (hint == HINT_FRAMES_CHANGED && updateOptionsBar) updateOptionsBar();
-    SyncCurrentFrame();
+    // The hint's frame becomes the current one, whether or not the canvas heard of it yet.
+    SyncCurrentFrame(hint == HINT_FRAME_OBJECTS_CHANGED ? frame : nullptr);
 }
 
 void COptimizeView::GoToFrame(int index) {

@@ -106,8 +106,9 @@ public:
     bool Active() const { return m_active; }
     // Asks for a new run after the debounce (the options changed).
     void Recompute();
-    // Points the optimised pane at the entry of the document's current frame and repaints.
-    void SyncCurrentFrame();
+    // Points the optimised pane at the entry of the frame (by default the document's current
+    // frame) and repaints.
+    void SyncCurrentFrame(CAnimFrame* frame = nullptr);
 
     void GoToFrame(int index);
     void SetZoom(int zoom);

@@ -20,13 +20,17 @@
 #include <QToolBar>
 
 #include "../app_fixture.h"
+#include "base/resource_ids.h"
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
+#include "gui/app/frames_list_view.h"
 #include "gui/canvas/zoom.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/optimize/optimize_panes.h"
 #include "gui/optimize/optimize_runner.h"
 #include "gui/optimize/palette_list_bar.h"
 #include "gui/platform/web_browser.h"
+#include "model/project_file.h"
 
 namespace animotra::gui::test {
 namespace {
@@ -303,6 +307,37 @@ TEST_F(OptimizePageTest, TypingWhileALongAnimationIsOptimisedEndsWithTheLastValu
     EXPECT_EQ(view->Result()->snapshot->m_nColorCount, 256);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 256);
+}
+
+TEST_F(OptimizePageTest, TheFramesListDrivesThePageAndChangedFramesRunAgain) {
+    Open(4);
+    // A click on the third row of the frames list shows that frame's entry.
+    CFramesListView* list = frame->AnimationViewBar()->FramesList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2).center());
+    EXPECT_EQ(Doc().m_session.currentFrame.get(), Doc().GetFrame(2));
+    EXPECT_EQ(view->CurrentEntry(), 2);
+    // The frame commands rest on this page; a change of the frames that reaches it all the
+    // same (the document's own hint) optimises the three that are left.
+    const int runs = view->Runner().RunsStarted();
+    Doc().RemoveFrameAt(3);
+    Doc().UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, Doc().GetFrame(2));
+    ASSERT_TRUE(WaitUntil([&] { return view->Runner().RunsStarted() > runs; }));
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(view->Result()->snapshot->GetFrameCount(), 3);
+    EXPECT_EQ(view->Result()->list.entries.size(), 3u);
+}
+
+TEST_F(OptimizePageTest, TheOptionsAreNotKeptInTheProjectFile) {
+    Open(2);
+    Type(IDC_COLOR_COUNT, "32");
+    Control<QCheckBox>(IDC_OLD_BROWSER)->click();
+    ASSERT_EQ(Doc().m_nColorCount, 32);
+    const std::filesystem::path project = dir.filePath("walk.amt").toStdString();
+    ASSERT_TRUE(Doc().WriteProject(project, nullptr));
+    CAnimation read;
+    ASSERT_TRUE(read.ReadProject(project, nullptr, nullptr));
+    EXPECT_EQ(read.m_nColorCount, 256);
+    EXPECT_TRUE(read.m_bOldBrowser);
 }
 
 }  // namespace
