@@ -410,19 +410,19 @@ void CDocumentShell::InvalidateFramesListRow(int index) {
 }
 
 void CDocumentShell::BuildCanvasEditCommands() {
-    promptFramesVideo = [this] {
-        return QFileDialog::getOpenFileName(&m_frame, QObject::tr("Add Frames from AVI"),
-                                            QString(), QObject::tr("Microsoft AVI Files (*.avi)"));
+    // The video dialog shows the selected AVI's size and frame count and plays it.
+    const auto promptVideo = [this](const QString& title) {
+        CBrowseVideoDialog dialog(&m_frame, title, OpenAviFilter());
+        const QStringList files = ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
+        return files.isEmpty() ? QString() : files.front();
     };
+    promptFramesVideo = [promptVideo] { return promptVideo(QObject::tr("Add Frames from AVI")); };
     promptObjectFiles = [this] {
         CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Objects(s)"), OpenImageFilter());
         return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
-    promptObjectVideo = [this] {
-        CBrowseVideoDialog dialog(&m_frame, QObject::tr("Add Image Objects from AVI"),
-                                  OpenAviFilter());
-        const QStringList files = ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
-        return files.isEmpty() ? QString() : files.front();
+    promptObjectVideo = [promptVideo] {
+        return promptVideo(QObject::tr("Add Image Objects from AVI"));
     };
     CEditPictureView* canvas = m_frame.View()->EditPictureView();
     BindCanvasEditCommands(
