@@ -1,6 +1,6 @@
-// Pictures of the Canvas Size, Resize and Make Same Delay dialogs and of the canvas's two
-// context menus, for a person to look at. They run under the virtual X server (the
-// gui_screenshot test) and are skipped elsewhere.
+// Pictures of the dialogs of the document's commands (Canvas Size, Resize, Make Same Delay,
+// Reverse Order, New Animation, Preferences), for a person to look at. They run under the
+// virtual X server (the gui_screenshot test) and are skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +12,9 @@
 #include "../gui_test_app.h"
 #include "base/settings.h"
 #include "gui/app/document_dialogs.h"
+#include "gui/app/frame_commands_ui.h"
+#include "gui/app/new_animation_dialog.h"
+#include "gui/app/preferences_dialog.h"
 #include "gui/app/property_pages.h"
 #include "gui/controls/integer_edit.h"
 
@@ -29,7 +32,7 @@ void Shot(QWidget& window, const QByteArray& out, const QString& name) {
     window.hide();
 }
 
-TEST(Screenshot, CanvasSizeResizeAndSameDelayDialogs) {
+TEST(Screenshot, DialogsOfTheDocumentCommands) {
     const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
     if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
     test::App();
@@ -45,6 +48,13 @@ TEST(Screenshot, CanvasSizeResizeAndSameDelayDialogs) {
     Shot(resize, out, QStringLiteral("resize_dialog.png"));
     CMakeSameDelayDialog delay(20, false);
     Shot(delay, out, QStringLiteral("same_delay_dialog.png"));
+    // The other three dialogs of the document's commands, beside these.
+    CReverseFramesDialog reverse;
+    Shot(reverse, out, QStringLiteral("reverse_order_dialog.png"));
+    CNewAnimationDialog newAnimation(settings);
+    Shot(newAnimation, out, QStringLiteral("new_animation_dialog.png"));
+    CPreferencesDialog preferences(PreferenceValues{});
+    Shot(preferences, out, QStringLiteral("preferences_dialog.png"));
 }
 
 }  // namespace
