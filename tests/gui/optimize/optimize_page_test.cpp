@@ -26,6 +26,7 @@
 #include "gui/app/frames_list_view.h"
 #include "gui/canvas/zoom.h"
 #include "gui/controls/integer_edit.h"
+#include "gui/optimize/optimize_layout.h"
 #include "gui/optimize/optimize_panes.h"
 #include "gui/optimize/optimize_runner.h"
 #include "gui/optimize/palette_list_bar.h"
@@ -196,6 +197,16 @@ TEST_F(OptimizePageTest, TheRightPaneShowsEachFrameAsADecoderDoes) {
     EXPECT_EQ(bar->TextLines().value(1), QStringLiteral("            Index:%1").arg(cell));
     EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("              Red:255"));
     QTest::mouseMove(pane->viewport(), pane->ImageRect().bottomRight() + QPoint(20, 20));
+    EXPECT_EQ(bar->HoveredCell(), -1);
+    // Over the bar itself: the cell under the mouse, the transparency cell last.
+    bar->resize(600, 60);
+    QTest::mouseMove(bar, PaletteCellRect(3, 600).center());
+    EXPECT_EQ(bar->HoveredCell(), 3);
+    EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("Transparency"));
+    QTest::mouseMove(bar, PaletteCellRect(1, 600).center());
+    EXPECT_EQ(bar->HoveredCell(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
     EXPECT_EQ(bar->HoveredCell(), -1);
 }
 
