@@ -370,6 +370,7 @@ void COptimizeView::GoToFrame(int index) {
     session.selectedFrames.AddTail(frame);
     if (IDocWindows* w = m_doc->Windows()) w->InvalidateView(DocView::FramesList);
     m_doc->UpdateAllViews(this, HINT_FRAME_OBJECTS_CHANGED, frame);
+    m_doc->UpdateAllPages(nullptr, HINT_FRAME_OBJECTS_CHANGED, frame);
     // The canvas makes the frame current; without one the page does.
     if (session.currentFrame.get() != frame) session.currentFrame.reset(frame);
     SyncCurrentFrame();

@@ -24,6 +24,7 @@
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/frames_list_view.h"
+#include "gui/app/property_pages.h"
 #include "gui/canvas/zoom.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/optimize/optimize_layout.h"
@@ -221,6 +222,7 @@ TEST_F(OptimizePageTest, TheToolbarMovesBetweenFramesAndZoomsBothPanes) {
     EXPECT_EQ(Doc().m_session.currentFrame.get(), Doc().GetFrame(1));
     EXPECT_TRUE(Doc().m_session.selectedFrames.Contains(Doc().GetFrame(1)));
     EXPECT_EQ(Doc().m_session.selectedFrames.GetCount(), 1);
+    EXPECT_EQ(frame->AnimationViewBar()->FramePage()->Frame(), Doc().GetFrame(1));
     Tool(ID_OPT_LAST_FRAME)->trigger();
     page->Router().UpdateAll();
     EXPECT_EQ(Doc().m_session.currentFrame.get(), Doc().GetFrame(2));
