@@ -175,6 +175,23 @@ bool CRichTextEdit::event(QEvent* e) {
     return QTextEdit::event(e);
 }
 
+void CRichTextEdit::keyPressEvent(QKeyEvent* e) {
+    // Qt's editor turns Return in an empty paragraph with a format of its own (an alignment)
+    // into a reset of that format instead of a new paragraph, so an empty line could not be
+    // typed once an alignment was set. Return always starts a paragraph like the one it ends.
+    if (e->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
 template <class Fn>
 void CRichTextEdit::Silently(Fn&& fn) {
     ++m_nSilent;

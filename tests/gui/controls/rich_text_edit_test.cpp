@@ -221,5 +221,28 @@ TEST(RichTextEdit, FormatsFromElsewhereAreRead) {
     EXPECT_EQ(FromQtCharFormat(QTextCharFormat{}), CharFormat{});
 }
 
+// Return pressed twice makes an empty line whatever alignment the program set.
+TEST(RichTextEdit, EmptyLinesCanBeTypedUnderEveryAlignment) {
+    test::App();
+    for (Qt::Alignment align : {Qt::Alignment(), Qt::Alignment(Qt::AlignLeft),
+                                Qt::Alignment(Qt::AlignHCenter), Qt::Alignment(Qt::AlignRight)}) {
+        SCOPED_TRACE(int(align));
+        CRichTextEdit edit;
+        if (align) edit.SetParagraphAlignment(align);
+        edit.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_A);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClick(&edit, Qt::Key_B);
+        EXPECT_EQ(edit.document()->blockCount(), 3);
+        EXPECT_EQ(edit.toPlainText().toStdString(), "a\n\nb");
+        // The empty line keeps the alignment of the line it came from.
+        if (align) {
+            EXPECT_EQ(edit.document()->findBlockByNumber(1).blockFormat().alignment(), align);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace animotra::gui
