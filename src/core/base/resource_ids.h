@@ -90,6 +90,8 @@ constexpr int IDS_OPEN_REASON_UNREADABLE = 61790;
 constexpr int IDS_OPEN_REASON_DAMAGED = 61791;
 // No web browser could show a page.
 constexpr int IDS_NO_BROWSER = 61792;
+// Print Setup without a printer of the system.
+constexpr int IDS_NO_PRINTER = 61793;
 
 // Commands.
 // File

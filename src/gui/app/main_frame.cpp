@@ -19,12 +19,13 @@
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/frame_commands_ui.h"
+#include "gui/app/property_pages.h"
 #include "gui/canvas/canvas_edit_commands.h"
 #include "gui/canvas/edit_picture_frame.h"
-#include "gui/controls/theme_icon.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
 #include "gui/canvas/zoom.h"
+#include "gui/controls/integer_edit.h"
 #include "gui/controls/theme_icon.h"
 #include "gui/effects/effect_commands.h"
 #include "gui/effects/effects_page.h"
@@ -474,6 +475,14 @@ void CMainFrame::BuildFrameCommands() {
         m_animationViewBar->ShowFramesListTab();
     });
     OnUpdate(ID_VIEW_FRAMES_LIST, [](CCmdUI& ui) { ui.Enable(); });
+    // The current frame's properties: the Frame page under the frames list, ready to type in.
+    OnCommand(ID_FRAME_PROPERTIES, [this] {
+        m_animationBar->show();
+        m_animationViewBar->ShowFramesListTab();
+        CSpinIntegerEdit* delay = m_animationViewBar->FramePage()->Delay();
+        delay->Edit()->setFocus();
+        delay->Edit()->selectAll();
+    });
     OnCommand(ID_VIEW_ANIMATION_PAGE, [this] {
         m_animationBar->show();
         m_animationViewBar->ShowAnimationTab();

@@ -9,6 +9,7 @@
 
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
+#include "gui/platform/string_table.h"
 #include "model/anim_frame.h"
 
 namespace animotra::gui {
@@ -24,6 +25,11 @@ CPrintCommands::CPrintCommands(QWidget* parent, std::function<CAnimFrame*()> fra
         return dialog.exec() == QDialog::Accepted;
     };
     askPageSetup = [this](QPrinter& printer) {
+        // The page set-up needs a printer of the system; printing to a file has none to set.
+        if (printer.outputFormat() != QPrinter::NativeFormat) {
+            AppMessageBox(IDS_NO_PRINTER, {}, QMessageBox::Information, QMessageBox::Ok, m_parent);
+            return;
+        }
         QPageSetupDialog dialog(&printer, m_parent);
         dialog.exec();
     };

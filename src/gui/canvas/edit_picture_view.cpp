@@ -83,7 +83,7 @@ void CEditPictureView::BuildCommands() {
         });
         CCommandTarget::OnUpdate(id, [hook](CCmdUI& ui) { ui.Enable(static_cast<bool>(hook())); });
     }
-    OnCommand(ID_FRAME_PROPERTIES, [] {});
+    // The main frame shows the frame's page; the canvas says when there is a frame to show.
     CCommandTarget::OnUpdate(ID_FRAME_PROPERTIES,
                              [this](CCmdUI& ui) { ui.Enable(CurrentFrame() != nullptr); });
 }

@@ -140,6 +140,10 @@ constexpr Entry kStrings[] = {
     {IDS_OPEN_REASON_DAMAGED,
      QT_TRANSLATE_NOOP("StringTable",
                        "It is damaged, cut off, or not the kind of file its name says.")},
+    {IDS_NO_PRINTER,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "No printer is installed. Pages can be printed to a PDF file from the "
+                       "Print dialog.")},
     {IDS_NO_BROWSER,
      QT_TRANSLATE_NOOP("StringTable", "No web browser could be started to show the page %s.")},
 };

@@ -630,6 +630,16 @@ TEST_F(DocShell, DroppedFilesAreAddedAsFramesByDefault) {
     EXPECT_EQ(test::ShownTitle(frame), "walk.gif* - Orvanta Animotra");
     ASSERT_TRUE(frame->Router().Execute(ID_EDIT_UNDO));
     EXPECT_EQ(Doc().GetFrameCount(), 3);
+    // Cancel in the question takes nothing in.
+    app->dropQuestion = [&] { return ++questions, false; };
+    frame->DropUrls({QUrl::fromLocalFile(second)});
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Doc().GetFrameCount(), 3);
+    // Without the question the choice stored holds.
+    AppSettings().ShowDragedFileTip = 0;
+    frame->DropUrls({QUrl::fromLocalFile(second)});
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Doc().GetFrameCount(), 5);
 }
 
 // A file that cannot be opened says why under the message, and the status bar does not go on

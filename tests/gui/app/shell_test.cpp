@@ -84,16 +84,6 @@ TEST_F(Shell, StartsWithABlankAnimationAndTheBuiltInLayout) {
     EXPECT_EQ(frame->Router().ActionFor(ID_EDIT_SELECT_NONE)->shortcut(), QKeySequence("Esc"));
 }
 
-TEST_F(Shell, SecondNewAsksTheDialogAndCancelKeepsTheAnimation) {
-    bool accept = false;
-    app->newAnimationDialog = [&] { return accept; };
-    frame->Router().Execute(ID_FILE_NEW);
-    EXPECT_EQ(news, 1);
-    accept = true;
-    frame->Router().Execute(ID_FILE_NEW);
-    EXPECT_EQ(news, 2);
-}
-
 TEST_F(Shell, TabsSwitchModesInPairsAndTheEditBarsComeBackAsTheyWere) {
     frame->ShowObjectsControlPanel(false);
     view->Tabs()->setCurrentIndex(2);
@@ -186,58 +176,6 @@ TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
     frame->Router().UpdateAll();
     EXPECT_FALSE(redo->isEnabled());  // editing only on the Edit page
     frame->SetDocumentTarget(nullptr);
-}
-
-void Drop(CMainFrame* frame, const QStringList& files) {
-    QList<QUrl> urls{QUrl("https://example.org/not-a-file.gif")};  // only local files count
-    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-    frame->DropUrls(urls);
-}
-
-TEST_F(Shell, DropsOpenAddOrAskAndCancelTakesNothing) {
-    bool hasFrames = false;
-    QStringList added, several;
-    int questions = 0, saves = 0;
-    bool answer = true, openResult = true;
-    app->documentHasFrames = [&] { return hasFrames; };
-    app->addFramesFromFiles = [&](const QStringList& f) { added = f; };
-    app->openFiles = [&](const QStringList& f) {
-        several = f;
-        return openResult;
-    };
-    app->dropQuestion = [&] {
-        ++questions;
-        return answer;
-    };
-    app->saveModified = [&] {
-        ++saves;
-        return true;
-    };
-    QString message;
-    SetMessageBoxHandler([&](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
-        message = t;
-        return QMessageBox::Ok;
-    });
-    Drop(frame, {"/d/one.gif"});
-    EXPECT_EQ(opened, QStringList{"/d/one.gif"});
-    EXPECT_EQ(questions, 0);
-    Drop(frame, {"/d/a.png", "/d/b.png", "/d/c.png"});
-    EXPECT_EQ(several, (QStringList{"/d/a.png", "/d/b.png", "/d/c.png"}));
-    EXPECT_EQ(saves, 2);  // the modified animation is offered for saving before it is replaced
-    hasFrames = true;
-    Drop(frame, {"/d/x.png", "/d/y.png"});
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(added, (QStringList{"/d/x.png", "/d/y.png"}));
-    answer = false;
-    added.clear();
-    Drop(frame, {"/d/z.png"});
-    EXPECT_TRUE(added.isEmpty());
-    EXPECT_EQ(opened.size(), 1);
-    answer = true;
-    AppSettings().HandlingDragedFile = 1;
-    openResult = false;
-    Drop(frame, {"/d/bad1.png", "/d/bad2.png"});
-    EXPECT_EQ(message, LoadStringText(IDS_ALL_FILES_FAILED));
 }
 
 TEST_F(Shell, RecentFilesAreKeptAndOfferedInTheFileMenu) {

@@ -1,0 +1,130 @@
+// Pictures of the main window at start, with each of its menus open, and of the New Animation
+// and Preferences dialogs, for a person to look at; and the lock-key panes, which only an X
+// display can tell. They run under the virtual X server (the gui_screenshot test) and are
+// skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "../gui_test_app.h"
+#include "base/settings.h"
+#include "gui/app/animotra_app.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/new_animation_dialog.h"
+#include "gui/app/preferences_dialog.h"
+#include "gui/platform/keyboard_locks.h"
+#include "gui/platform/progress_status_bar.h"
+
+// Last: X11 defines names that Qt's headers use.
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+namespace animotra::gui {
+namespace {
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The screen's picture of the rectangle (popup menus are windows of their own), saved under
+// the screenshot folder.
+void SaveScreen(const QRect& area, const QByteArray& out, const QString& name) {
+    QDir().mkpath(QString::fromUtf8(out));
+    const QString png = QDir(QString::fromUtf8(out)).filePath(name);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                      area.width(), area.height());
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(png, "PNG"));
+    std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
+}
+
+struct ShellScreenshot : ::testing::Test {
+    void SetUp() override {
+        out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
+        if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
+        test::App();
+        AppSettings() = CSettings();
+        StartOptions opt;
+        opt.settingsFile = dir.filePath("settings.ini");
+        opt.registerDesktopFiles = false;
+        opt.showMaximized = false;
+        ASSERT_TRUE(app.InitInstance({}, opt));
+        frame = app.MainFrame();
+        frame->setGeometry(0, 0, 1100, 760);
+        Wait(500);
+    }
+    QByteArray out;
+    QTemporaryDir dir;
+    CAnimotraApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ShellScreenshot, MainWindowAtStartAndWithEachMenuOpen) {
+    const QRect area = frame->frameGeometry();
+    SaveScreen(area, out, QStringLiteral("shell_start.png"));
+    for (QAction* a : frame->menuBar()->actions()) {
+        QMenu* menu = a->menu();
+        if (!menu) continue;
+        QMenuBar* bar = frame->menuBar();
+        emit menu->aboutToShow();
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+        Wait(300);
+        EXPECT_TRUE(menu->isVisible()) << menu->title().toStdString();
+        const QString name = menu->title().remove('&').toLower();
+        SaveScreen(area, out, QStringLiteral("shell_menu_%1.png").arg(name));
+        menu->hide();
+        Wait(100);
+    }
+}
+
+TEST_F(ShellScreenshot, NewAnimationAndPreferencesDialogs) {
+    CSettings settings;
+    CNewAnimationDialog newDialog(settings, frame);
+    newDialog.show();
+    Wait(300);
+    SaveScreen(newDialog.frameGeometry(), out, QStringLiteral("new_animation_dialog.png"));
+    newDialog.hide();
+    CPreferencesDialog preferences(PreferenceValues{}, frame);
+    preferences.show();
+    Wait(300);
+    SaveScreen(preferences.frameGeometry(), out, QStringLiteral("preferences_dialog.png"));
+}
+
+// Caps Lock and Num Lock as the X server has them, in panes 1 and 2.
+TEST_F(ShellScreenshot, LockKeysShowInTheStatusBar) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    Display* display = x11->display();
+    const auto lock = [&](unsigned mask, bool on) {
+        XkbLockModifiers(display, XkbUseCoreKbd, mask, on ? mask : 0);
+        XSync(display, False);
+        Wait(100);
+        frame->UpdateLockPanes();
+    };
+    const unsigned numMask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    lock(LockMask, true);
+    lock(numMask, false);
+    EXPECT_EQ(frame->StatusBar()->PaneText(1), "CAP");
+    EXPECT_EQ(frame->StatusBar()->PaneText(2), "");
+    lock(LockMask, false);
+    lock(numMask, true);
+    EXPECT_EQ(frame->StatusBar()->PaneText(1), "");
+    EXPECT_EQ(frame->StatusBar()->PaneText(2), "NUM");
+    lock(numMask, false);
+}
+
+}  // namespace
+}  // namespace animotra::gui
