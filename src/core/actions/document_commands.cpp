@@ -10,6 +10,7 @@
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "document/refresh.h"
+#include "files/anim_open.h"
 #include "model/name_counters.h"
 #include "model/project_file.h"
 
@@ -128,7 +129,9 @@ bool AddObjectsFromFiles(CAnimotraDoc& doc, const std::vector<std::filesystem::p
         CAnimation scratch;
         LoadFlags flags;
         if (!doc.LoadIntoScratch(scratch, name, flags)) {
-            if (doc.Windows()) doc.Windows()->ShowMessage(IDS_CANNOT_OPEN_FILE, name.string());
+            if (doc.Windows())
+                doc.Windows()->ShowMessageWithReason(IDS_CANNOT_OPEN_FILE, name.string(),
+                                                     OpenFailureReason(name, flags));
             continue;
         }
         // The selection gives way only to objects that really come.

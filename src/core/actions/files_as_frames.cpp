@@ -32,8 +32,7 @@ bool AddFramesFromFiles(CAnimotraDoc& doc, const std::vector<std::filesystem::pa
     for (const std::filesystem::path& name : names) {
         CAnimation scratch;
         LoadFlags flags;
-        CProgressCallback* progress = windows ? windows->StatusProgress() : nullptr;
-        if (!doc.OpenFileInto(scratch, name, progress, flags) || scratch.GetFrameCount() == 0) {
+        if (!doc.LoadIntoScratch(scratch, name, flags)) {
             if (windows)
                 windows->ShowMessageWithReason(IDS_CANNOT_OPEN_FILE, name.filename().string(),
                                                OpenFailureReason(name, flags));

@@ -33,7 +33,8 @@ void CProgressStatusBar::ShowProgress(const QString& text) {
     QRect r = m_panes[0]->geometry().adjusted(1, 1, -1, -1);
     // A second show inside a first (a file's reader inside the open) keeps the text from before
     // the first: restoring the first progress text would leave it standing after both ended.
-    if (m_progress->geometry().isEmpty()) m_savedText = m_panes[0]->text();
+    if (!m_shown) m_savedText = m_panes[0]->text();
+    m_shown = true;
     if (!text.isEmpty()) {
         r.setLeft(r.left() + QFontMetrics(m_panes[0]->font()).horizontalAdvance(text) + 2);
         m_panes[0]->setText(text);
@@ -45,6 +46,7 @@ void CProgressStatusBar::ShowProgress(const QString& text) {
 }
 
 void CProgressStatusBar::HideProgress() {
+    m_shown = false;
     m_progress->setGeometry(QRect());
     m_panes[0]->setText(m_savedText);
     m_panes[0]->repaint();

@@ -37,6 +37,7 @@ private:
     QLabel* m_panes[4];
     QProgressBar* m_progress;
     QString m_savedText;
+    bool m_shown = false;
 };
 
 // Drives a status bar's progress from the program's own long loops. Every step repaints only

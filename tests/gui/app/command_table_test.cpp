@@ -64,7 +64,8 @@ struct CommandTable : AppFixture {
         for (const SettingRow& row : SettingsTable()) out << AppSettings().*row.member << ',';
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         if (clip)
-            for (const QString& f : clip->formats()) out << f.toStdString() << clip->data(f).size();
+            for (const QString& f : clip->formats())
+                out << f.toStdString() << qHash(clip->data(f));
         out << '|' << dialogs.size() << ' ' << messages.size() << ' ' << fileDialogs << ' '
             << urls.size();
         return out.str();
@@ -76,11 +77,18 @@ struct CommandTable : AppFixture {
 };
 
 TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
-    StartWith(3, 40, 30);
-    // A document with frames, a selected frame and object: most commands have something to
-    // work on.
-    CFrameObject* selected = Doc().m_objects.GetAt(1);
-    Doc().m_selectedObjects.AddTail(selected);
+    // A project of three frames over a white back, a red square that moves and a blue one
+    // that stays; the red square, shown in the current frame away from the edges, is the
+    // selected object, so the object, align and image commands have work to do.
+    {
+        CAnimation a;
+        MakeMovingSquare(a, 3, 40, 30);
+        for (CAnimFrame* f : a.Frames()) f->m_instances.GetAt(1)->m_nLeft += 6;
+        ASSERT_TRUE(a.WriteProject(dir.filePath("walk.amt").toStdString(), nullptr));
+    }
+    Start({dir.filePath("walk.amt")});
+    Doc().m_selectedObjects.ReleaseAll();
+    Doc().m_selectedObjects.AddTail(Doc().m_objects.GetAt(1));
     // A picture with detail, which every image command changes; given again before each
     // command, since one command may leave it flat for the next.
     const auto detail = [&] {
@@ -136,9 +144,11 @@ TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
         if (!frame->isVisible()) frame->show();
         if (!frame->isActiveWindow()) {
             frame->activateWindow();
-            QTest::qWaitForWindowActive(frame, 500);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame, 500)) << "before " << id;
         }
         detail();
+        // A copy of what the clipboard holds already would change nothing.
+        QApplication::clipboard()->clear();
         frame->Router().UpdateAll();
         QAction* action = frame->Router().ActionFor(id);
         ASSERT_NE(action, nullptr) << id;

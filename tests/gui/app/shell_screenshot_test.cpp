@@ -79,9 +79,15 @@ TEST_F(ShellScreenshot, MainWindowAtStartAndWithEachMenuOpen) {
         QMenu* menu = a->menu();
         if (!menu) continue;
         QMenuBar* bar = frame->menuBar();
-        emit menu->aboutToShow();
-        menu->popup(bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
-        Wait(300);
+        // A popup opens only over the active window; earlier windows of the run may still
+        // hold the activation for a moment.
+        for (int attempt = 0; attempt < 5 && !menu->isVisible(); ++attempt) {
+            frame->activateWindow();
+            frame->raise();
+            Wait(100);
+            menu->popup(bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+            Wait(300);
+        }
         EXPECT_TRUE(menu->isVisible()) << menu->title().toStdString();
         const QString name = menu->title().remove('&').toLower();
         SaveScreen(area, out, QStringLiteral("shell_menu_%1.png").arg(name));

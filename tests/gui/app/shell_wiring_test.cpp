@@ -44,7 +44,13 @@ namespace {
 struct ShellWiring : AppFixture {};
 
 TEST_F(ShellWiring, TheToolbarIsLiveAndDrawnFromTheFirstMoment) {
-    Start();
+    {
+        // A project on the command line: its reader shows progress inside the open's.
+        CAnimation a;
+        MakeMovingSquare(a, 2);
+        ASSERT_TRUE(a.WriteProject(dir.filePath("walk.amt").toStdString(), nullptr));
+    }
+    Start({dir.filePath("walk.amt")});
     // Nothing has run an update since start-up but the start-up itself.
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AVI, ID_FILE_SAVE, ID_FILE_PRINT})
         EXPECT_TRUE(frame->Router().ActionFor(id)->isEnabled()) << id;
@@ -52,6 +58,7 @@ TEST_F(ShellWiring, TheToolbarIsLiveAndDrawnFromTheFirstMoment) {
         if (a->isSeparator()) continue;
         EXPECT_FALSE(a->icon().pixmap(24).isNull()) << a->text().toStdString();
     }
+    EXPECT_EQ(frame->StatusBar()->PaneText(0), "Ready");
     // A video's icon, not a player's.
     EXPECT_EQ(frame->Router().ActionFor(ID_FILE_OPEN_AVI)->icon().name(), "video-x-generic");
 }
