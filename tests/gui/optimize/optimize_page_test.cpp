@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -351,6 +352,24 @@ TEST_F(OptimizePageTest, TheOptionsAreNotKeptInTheProjectFile) {
     ASSERT_TRUE(read.ReadProject(project, nullptr, nullptr));
     EXPECT_EQ(read.m_nColorCount, 256);
     EXPECT_TRUE(read.m_bOldBrowser);
+}
+
+// The Frame page's interlace box while the Optimize page shows: the page estimates again, and
+// the estimate is the size of the file Save writes, whose frame is interlaced.
+TEST_F(OptimizePageTest, InterlacingOnTheFramePageEstimatesAgain) {
+    Open(3, 40, 30);
+    CFramePropertiesPage* framePage = frame->AnimationViewBar()->FramePage();
+    ASSERT_TRUE(framePage->Group()->isEnabled());
+    const int runs = view->Runner().RunsStarted();
+    framePage->Interlace()->click();
+    ASSERT_TRUE(Doc().GetFrame(0)->m_nIDFlags & 0x40);
+    ASSERT_TRUE(WaitUntil([&] { return view->Runner().RunsStarted() > runs; }));
+    ASSERT_TRUE(WaitForResult());
+    const QString path = Save(QStringLiteral("toggled.gif"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(uint64_t(QFileInfo(path).size()), view->Result()->size);
+    const QString info = RunTool(QStringLiteral("/usr/bin/gifsicle"), {"--info", path});
+    EXPECT_EQ(info.count(QStringLiteral("interlaced")), 1) << info.toStdString();
 }
 
 }  // namespace
