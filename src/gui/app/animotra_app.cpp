@@ -62,7 +62,7 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetApplicationTarget(this);
     BuildCommands();
-    if (options.withDocument) AttachDocument();
+    AttachDocument();
     m_frame->SetRecentFiles(m_recent.Files());
     m_frame->onDropFiles = [this](const QStringList& files) { OnDropFiles(files); };
     connect(m_frame->RecentFilesMenu(), &QMenu::triggered, this,

@@ -24,9 +24,6 @@ struct StartOptions {
     // when they are missing.
     bool registerDesktopFiles = true;
     bool showMaximized = true;
-    // Creates the document and wires the application's roads to it; tests of the shell alone
-    // install their own roads instead.
-    bool withDocument = true;
 };
 
 class CAnimotraApp : public QObject, public CCommandTarget {

@@ -175,6 +175,9 @@ TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
     }
     closer.stop();
     SetWebBrowserOpener(nullptr);
+    // The commands changed settings of the process; the tests after this one start afresh.
+    AppSettings() = CSettings();
+    QApplication::clipboard()->clear();
     std::string names;
     for (int id : silent)
         names += std::to_string(id) + " " +

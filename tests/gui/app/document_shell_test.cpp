@@ -213,7 +213,7 @@ TEST_F(DocShell, AFileThatCannotBeReadIsReportedAndEndsStartUp) {
     f.write("GIF89a not really");
     f.close();
     app = std::make_unique<CAnimotraApp>();
-    StartOptions opt{dir.filePath("s.ini"), false, false, true};
+    StartOptions opt{dir.filePath("s.ini"), false, false};
     EXPECT_FALSE(app->InitInstance({broken}, opt));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("broken.gif"));

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "../app_fixture.h"
 #include "../gui_test_app.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
@@ -32,41 +33,55 @@ struct Shell : ::testing::Test {
     void SetUp() override {
         test::App();
         AppSettings() = CSettings();
+        SetMessageBoxHandler(
+            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
+                messages << t;
+                return QMessageBox::No;
+            });
         app = std::make_unique<CAnimotraApp>();
-        app->newDocument = [this] {
-            ++news;
-            return true;
-        };
-        app->openDocument = [this](const QString& p) {
-            opened << p;
-            return !p.contains("bad");
-        };
         StartOptions opt;
         opt.settingsFile = dir.filePath("settings.ini");
         opt.registerDesktopFiles = false;
         opt.showMaximized = false;
-        opt.withDocument = false;
-        ASSERT_TRUE(app->InitInstance(args, opt));
+        ASSERT_TRUE(app->InitInstance({}, opt));
         frame = app->MainFrame();
         view = frame->View();
-        view->onModeChange = [this](int m, bool enter) { modeCalls.emplace_back(m, enter); };
+        // The program's own mode changes run, and each is noted on the way.
+        auto modeChange = view->onModeChange;
+        view->onModeChange = [this, modeChange](int m, bool enter) {
+            modeCalls.emplace_back(m, enter);
+            modeChange(m, enter);
+        };
     }
-    void TearDown() override { SetMessageBoxHandler(nullptr); }
+    void TearDown() override {
+        app.reset();
+        SetMessageBoxHandler(nullptr);
+    }
     CCmdUI State(int id) { return frame->Router().QueryState(id); }
+    CAnimotraDoc& Doc() { return app->DocumentShell()->Doc(); }
+    // A small file of the kind the name says, written by the program.
+    QString Write(const QString& name) {
+        CAnimation a;
+        test::MakeMovingSquare(a, 2);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(name.endsWith(".amt") ? a.WriteProject(path.toStdString(), nullptr)
+                                          : a.SaveToFile(path.toStdString(), {}, nullptr));
+        return path;
+    }
 
     QTemporaryDir dir;
-    QStringList args;
     std::unique_ptr<CAnimotraApp> app;
     CMainFrame* frame = nullptr;
     CAnimotraView* view = nullptr;
-    int news = 0;
-    QStringList opened;
+    QStringList messages;
     std::vector<std::pair<int, bool>> modeCalls;
 };
 
 TEST_F(Shell, StartsWithABlankAnimationAndTheBuiltInLayout) {
-    EXPECT_EQ(news, 1);  // the start-up New, without the dialog
+    // The start-up New, without the dialog: the blank animation of the settings.
     EXPECT_FALSE(app->FirstNewPending());
+    ASSERT_EQ(Doc().GetFrameCount(), 1);
+    EXPECT_EQ(Doc().m_nWidth, 120);
     EXPECT_EQ(test::ShownTitle(frame), "Untitled - Orvanta Animotra");
     EXPECT_EQ(frame->MainToolBar()->actions().size(), 22);
     EXPECT_EQ(frame->ObjectPropertiesBar()->windowTitle(), "Object Properties");
@@ -147,24 +162,11 @@ TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
             return true;
         }
     };
-    CUndoManager manager([] { return 10; });
-    CCommandTarget doc;
-    doc.OnCommand(ID_EDIT_UNDO, [&] { manager.Undo(); });
-    doc.OnCommand(ID_EDIT_REDO, [&] { manager.Redo(); });
-    const auto apply = [&](const EditMenuItemState& s, CCmdUI& ui) {
-        ui.Enable(s.enabled);
-        ui.SetText(QString::fromStdString(s.text));
-    };
-    doc.OnUpdate(ID_EDIT_UNDO,
-                 [&](CCmdUI& ui) { apply(UndoMenuState(manager, app->WorkspaceMode()), ui); });
-    doc.OnUpdate(ID_EDIT_REDO,
-                 [&](CCmdUI& ui) { apply(RedoMenuState(manager, app->WorkspaceMode()), ui); });
-    frame->SetDocumentTarget(&doc);
     QAction* undo = frame->Router().ActionFor(ID_EDIT_UNDO);
     QAction* redo = frame->Router().ActionFor(ID_EDIT_REDO);
     frame->Router().UpdateAll();
     EXPECT_FALSE(undo->isEnabled());
-    manager.PushAction(std::make_unique<Action>("Undo Paint line"));
+    Doc().m_undoManager.PushAction(std::make_unique<Action>("Undo Paint line"));
     frame->Router().UpdateAll();
     EXPECT_EQ(undo->text().toStdString(), "Undo Paint line");
     EXPECT_TRUE(undo->isEnabled());
@@ -175,33 +177,40 @@ TEST_F(Shell, UndoMenuTextFollowsTheUndoManager) {
     view->Tabs()->setCurrentIndex(1);
     frame->Router().UpdateAll();
     EXPECT_FALSE(redo->isEnabled());  // editing only on the Edit page
-    frame->SetDocumentTarget(nullptr);
+    view->Tabs()->setCurrentIndex(0);
 }
 
 TEST_F(Shell, RecentFilesAreKeptAndOfferedInTheFileMenu) {
-    app->OpenDocumentFile("/d/walk.amt");
-    app->OpenDocumentFile("/d/bad.gif");  // failed opens are not listed
-    app->OpenDocumentFile("/d/run.gif");
-    EXPECT_EQ(app->RecentFiles().Files(), (QStringList{"/d/run.gif", "/d/walk.amt"}));
+    const QString walk = Write("walk.amt"), run = Write("run.gif");
+    EXPECT_TRUE(app->OpenDocumentFile(walk));
+    EXPECT_FALSE(app->OpenDocumentFile(dir.filePath("bad.gif")));  // failed opens are not listed
+    EXPECT_TRUE(app->OpenDocumentFile(run));
+    EXPECT_EQ(app->RecentFiles().Files(), (QStringList{run, walk}));
     ASSERT_EQ(frame->RecentFilesMenu()->actions().size(), 2);
     EXPECT_EQ(frame->RecentFilesMenu()->actions()[1]->text(), "&2 walk.amt");
     EXPECT_EQ(app->ExitInstance(), 0);
     QSettings ini(dir.filePath("settings.ini"), QSettings::IniFormat);
-    EXPECT_EQ(ini.value("Recent File List/File1").toString(), "/d/run.gif");
+    EXPECT_EQ(ini.value("Recent File List/File1").toString(), run);
     EXPECT_EQ(ini.value("Default/DefaultDelay").toInt(), 20);
 }
 
 TEST(ShellStart, AFileThatCannotBeOpenedEndsStartUp) {
     test::App();
     QTemporaryDir dir;
-    CAnimotraApp app;
-    int news = 0;
-    app.newDocument = [&] { return ++news, true; };
-    app.openDocument = [](const QString&) { return false; };
-    StartOptions opt{dir.filePath("s.ini"), false, false, false};
-    EXPECT_FALSE(app.InitInstance({"/nowhere/walk.gif"}, opt));
-    EXPECT_EQ(news, 0);
-    EXPECT_TRUE(app.FirstNewPending());  // the user's first New then needs no dialog
+    QStringList messages;
+    SetMessageBoxHandler([&](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
+        messages << t;
+        return QMessageBox::Ok;
+    });
+    {
+        CAnimotraApp app;
+        StartOptions opt{dir.filePath("s.ini"), false, false};
+        EXPECT_FALSE(app.InitInstance({dir.filePath("walk.gif")}, opt));
+        EXPECT_TRUE(app.FirstNewPending());  // the user's first New then needs no dialog
+    }
+    SetMessageBoxHandler(nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(FormatMessage(IDS_CANNOT_OPEN_FILE, "walk.gif")));
 }
 
 TEST(ShellUrl, TargetsBecomeProperUrlsWithoutAShell) {
