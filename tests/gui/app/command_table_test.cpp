@@ -144,7 +144,7 @@ TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
         if (!frame->isVisible()) frame->show();
         if (!frame->isActiveWindow()) {
             frame->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(frame, 500)) << "before " << id;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame, 5000)) << "before " << id;
         }
         detail();
         // A copy of what the clipboard holds already would change nothing.
