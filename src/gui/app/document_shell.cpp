@@ -42,6 +42,7 @@
 #include "model/animation.h"
 #include "model/frame_object.h"
 #include "model/project_file.h"
+#include "optimize/optimize_run.h"
 
 namespace animotra::gui {
 namespace {
@@ -142,10 +143,9 @@ void CDocumentShell::BuildCommands() {
         return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
     BindFrameCommands(
-        *this,
-        {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
-         [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; },
-         [this] { return promptFramesVideo(); }});
+        *this, {[this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; }, &m_frame,
+                [this] { return promptImageFiles(); }, [this] { return m_app.addFramesFromFiles; },
+                [this] { return promptFramesVideo(); }});
     BindObjectCommands(
         *this, [this] { return m_doc.get(); }, [this] { return WorkspaceMode() == 0; });
     BindImageCommands(
@@ -268,6 +268,7 @@ bool CDocumentShell::Save(bool saveAs) {
 void CDocumentShell::EnterPreview() {
     CPreviewGIFView* page = m_frame.View()->PreviewPage();
     const std::filesystem::path path = PreviewGifPath();
+    m_previewShown = true;
     // The file of the last visit still shows the animation while nothing has changed since.
     std::error_code ec;
     if (m_previewRevision && *m_previewRevision == m_doc->Revision() &&
@@ -276,11 +277,37 @@ void CDocumentShell::EnterPreview() {
         return;
     }
     m_previewRevision.reset();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WritePreviewGif(*m_doc, path, &m_progress);
-    QApplication::restoreOverrideCursor();
+    page->ShowWriting();
+    if (!m_previewWriter) {
+        m_previewWriter = std::make_unique<CPreviewWriter>(
+            [this](uint64_t& revision) -> std::unique_ptr<CAnimation> {
+                revision = m_doc->Revision();
+                if (m_doc->GetFrameCount() == 0) return nullptr;
+                return SnapshotAnimation(*m_doc);
+            },
+            path);
+        QObject::connect(m_previewWriter.get(), &CPreviewWriter::finished,
+                         [this](bool ok, uint64_t revision) { OnPreviewWritten(ok, revision); });
+    }
+    m_previewWriter->Request();
+}
+
+void CDocumentShell::OnPreviewWritten(bool ok, uint64_t revision) {
+    const bool current = revision == m_doc->Revision();
+    if (!m_previewShown) {
+        // Kept for the next visit, which then has nothing to write.
+        if (ok && current) m_previewRevision = revision;
+        return;
+    }
+    if (!current) {
+        // The animation changed while it was written: that file is already out of date.
+        m_previewWriter->Request();
+        return;
+    }
+    CPreviewGIFView* page = m_frame.View()->PreviewPage();
+    const std::filesystem::path path = PreviewGifPath();
     if (ok) {
-        m_previewRevision = m_doc->Revision();
+        m_previewRevision = revision;
         page->Navigate(QUrl(PreviewUrlText(path), QUrl::StrictMode));
     } else {
         // The page would otherwise go on showing an animation that is no longer the document.
@@ -291,6 +318,7 @@ void CDocumentShell::EnterPreview() {
 }
 
 void CDocumentShell::LeavePreview() {
+    m_previewShown = false;
     m_frame.View()->PreviewPage()->ShowEmpty();
 }
 

@@ -24,6 +24,7 @@ class CMainFrame;
 class CSaveAsCommands;
 class CAdjustmentFrame;
 class CPrintCommands;
+class CPreviewWriter;
 
 class CDocumentShell : public IDocWindows, public CCommandTarget {
 public:
@@ -45,8 +46,12 @@ public:
     // The main window's caption: the document's title and the program's name.
     void UpdateTitle();
 
+    // The Preview page shows the file of the document's revision; a changed document is written
+    // again on a worker while the page says so.
     void EnterPreview();
     void LeavePreview();
+    // Null until the Preview page was first shown.
+    CPreviewWriter* PreviewWriter() const { return m_previewWriter.get(); }
 
     // The save prompt; by default the document manager's file dialog.
     std::function<std::optional<QString>(const QString& proposed, bool replace)> promptSaveName;
@@ -93,6 +98,7 @@ public:
     CObjectInstance* CurrentObject() const { return m_currentObject.get(); }
 
 private:
+    void OnPreviewWritten(bool ok, uint64_t revision);
     void BuildCommands();
     // The properties bar edits this document; the text and symbol tools hand it their point.
     void AttachPropertiesBar();
@@ -114,6 +120,8 @@ private:
     bool m_quiet = false;
     // The document's revision the Preview page's file was written from.
     std::optional<uint64_t> m_previewRevision;
+    std::unique_ptr<CPreviewWriter> m_previewWriter;
+    bool m_previewShown = false;
 };
 
 }  // namespace animotra::gui

@@ -1,5 +1,6 @@
 #include "gui/app/preview_page.h"
 
+#include <QMetaObject>
 #include <QMovie>
 
 #include "files/save_roads.h"
@@ -24,8 +25,15 @@ void CPreviewGIFView::ShowEmpty() {
         m_movie = nullptr;
     }
     m_url.clear();
+    m_writing = false;
     setMovie(nullptr);
     setText(tr("The animation is shown here as it will look in a web browser."));
+}
+
+void CPreviewGIFView::ShowWriting() {
+    ShowEmpty();
+    m_writing = true;
+    setText(tr("Writing the animation..."));
 }
 
 void CPreviewGIFView::Navigate(const QUrl& url) {
@@ -53,6 +61,72 @@ bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& p
                      CProgressCallback* progress) {
     if (path.empty() || animation.GetFrameCount() == 0) return false;
     return animation.SaveToFile(path, {}, progress);
+}
+
+CPreviewWriter::CPreviewWriter(SnapshotSource source, std::filesystem::path path, QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_path(std::move(path)) {
+    m_debounce.setSingleShot(true);
+    connect(&m_debounce, &QTimer::timeout, this, &CPreviewWriter::Start);
+}
+
+CPreviewWriter::~CPreviewWriter() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void CPreviewWriter::Request() {
+    ++m_generation;
+    if (m_thread.joinable()) {
+        m_pending = true;
+        return;
+    }
+    m_debounce.start(kDebounceMs);
+}
+
+void CPreviewWriter::Cancel() {
+    ++m_generation;
+    m_debounce.stop();
+    m_pending = false;
+}
+
+void CPreviewWriter::Start() {
+    if (m_thread.joinable()) {
+        m_pending = true;
+        return;
+    }
+    m_pending = false;
+    uint64_t revision = 0;
+    std::unique_ptr<CAnimation> snapshot = m_source ? m_source(revision) : nullptr;
+    const int generation = m_generation;
+    if (!snapshot) {
+        // Reported the same way as a failed write, after the caller has returned.
+        QMetaObject::invokeMethod(
+            this, [this, revision, generation] { OnWorkerDone(false, revision, generation); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_thread = std::thread([this, revision, generation, s = snapshot.release()] {
+        const std::unique_ptr<CAnimation> animation(s);
+        const bool ok = WritePreviewGif(*animation, m_path);
+        // Handed to the interface thread; dropped unseen when the writer is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, ok, revision, generation] { OnWorkerDone(ok, revision, generation); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CPreviewWriter::OnWorkerDone(bool ok, uint64_t revision, int generation) {
+    if (m_thread.joinable()) {
+        m_lastWriteThread = m_thread.get_id();
+        m_thread.join();
+    }
+    if (m_pending) {
+        // A newer request waited for this write to end: it starts now with a fresh snapshot.
+        m_pending = false;
+        m_debounce.start(0);
+        return;
+    }
+    if (generation != m_generation) return;
+    emit finished(ok, revision);
 }
 
 }  // namespace animotra::gui

@@ -1,10 +1,16 @@
 // The Preview page: the animation written as a GIF in the process's private temporary folder and
-// played back. Without a written animation it shows its empty state.
+// played back. Without a written animation it shows its empty state; while the file is being
+// written it says so.
 #pragma once
 
 #include <QLabel>
+#include <QTimer>
 #include <QUrl>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
 
 class QMovie;
 
@@ -25,12 +31,16 @@ public:
     void Navigate(const QUrl& url);
     // The placeholder shown when there is nothing to play.
     void ShowEmpty();
+    // Nothing to play yet: the file is being written.
+    void ShowWriting();
     bool IsEmpty() const { return m_url.isEmpty(); }
+    bool IsWriting() const { return m_writing; }
     const QUrl& Url() const { return m_url; }
 
 private:
     QUrl m_url;
     QMovie* m_movie = nullptr;
+    bool m_writing = false;
 };
 
 // Where the preview GIF goes: a fixed name inside this process's own temporary folder, so no
@@ -42,5 +52,46 @@ QString PreviewUrlText(const std::filesystem::path& path);
 // step failed.
 bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path,
                      CProgressCallback* progress = nullptr);
+
+// Writes the preview GIF on a worker thread, so a long animation never holds up the window. A
+// request waits a short debounce, then the snapshot of the animation is taken on the interface
+// thread and written away from it. A request made while a write is under way waits for that
+// write to end (it cannot be stopped midway) and then starts over with a fresh snapshot; the
+// outcome of the older write is dropped. Never more than one write.
+class CPreviewWriter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDebounceMs = 50;
+    // Takes the snapshot on the interface thread when a write starts and names the document's
+    // revision it shows; null when there is nothing that can be written.
+    using SnapshotSource = std::function<std::unique_ptr<CAnimation>(uint64_t& revision)>;
+
+    CPreviewWriter(SnapshotSource source, std::filesystem::path path, QObject* parent = nullptr);
+    ~CPreviewWriter() override;
+
+    void Request();
+    // Stops waiting and drops the outcome of whatever is under way.
+    void Cancel();
+    bool Busy() const { return Writing() || m_debounce.isActive(); }
+    bool Writing() const { return m_thread.joinable(); }
+    // The thread the last finished write went on.
+    std::thread::id LastWriteThread() const { return m_lastWriteThread; }
+
+signals:
+    // The newest request's outcome: whether the file was written, and from which revision.
+    void finished(bool ok, uint64_t revision);
+
+private:
+    void Start();
+    void OnWorkerDone(bool ok, uint64_t revision, int generation);
+
+    SnapshotSource m_source;
+    std::filesystem::path m_path;
+    QTimer m_debounce;
+    std::thread m_thread;
+    int m_generation = 0;  // of the newest request
+    bool m_pending = false;
+    std::thread::id m_lastWriteThread;
+};
 
 }  // namespace animotra::gui

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -18,8 +19,11 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <thread>
 
 #include "../gui_test_app.h"
 #include "base/settings.h"
@@ -110,6 +114,16 @@ struct DocShell : ::testing::Test {
         };
     }
     CAnimotraDoc& Doc() { return shell->Doc(); }
+    // Shows the Preview page and waits for its file: the write goes on a worker.
+    void ShowPreview() {
+        frame->View()->Tabs()->setCurrentIndex(3);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return !frame->View()->PreviewPage()->IsWriting() &&
+                       !(shell->PreviewWriter() && shell->PreviewWriter()->Busy());
+            },
+            60000));
+    }
     // The composed canvas at zoom 1, as the view paints it over a cleared image.
     ImagePtr Composed() {
         ImagePtr img = DibCreate(Doc().m_nWidth, Doc().m_nHeight, 32, 0);
@@ -466,8 +480,8 @@ TEST_F(DocShell, TheCanvasDrawsTheSelectedObjectsOutlineAndThePixelSelection) {
 
 TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
     Start({project});
-    frame->View()->Tabs()->setCurrentIndex(3);
     CPreviewGIFView* page = frame->View()->PreviewPage();
+    ShowPreview();
     ASSERT_FALSE(page->IsEmpty());
     EXPECT_TRUE(messages.isEmpty());
     const fs::path written = page->Url().toLocalFile().toStdString();
@@ -479,7 +493,7 @@ TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
     // A document that cannot be written: the page must not go on showing the last animation.
     while (Doc().GetFrameCount() > 0) Doc().RemoveFrameAt(0);
     Doc().SetModifiedFlag(true);  // as every edit does
-    frame->View()->Tabs()->setCurrentIndex(3);
+    ShowPreview();
     EXPECT_TRUE(page->IsEmpty());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0],
@@ -488,17 +502,19 @@ TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
     frame->View()->Tabs()->setCurrentIndex(0);
 }
 
-// The Preview page writes its file again only after the animation changed, with the status
-// bar's progress while it writes.
+// The Preview page writes its file again only after the animation changed, saying so in the
+// page while it writes.
 TEST_F(DocShell, PreviewRewritesOnlyAfterAChange) {
     Start({project});
-    QProgressBar* progress = frame->StatusBar()->Progress();
-    progress->setValue(0);
+    CPreviewGIFView* page = frame->View()->PreviewPage();
     frame->View()->Tabs()->setCurrentIndex(3);
-    const QString written = frame->View()->PreviewPage()->Url().toLocalFile();
+    EXPECT_TRUE(page->IsWriting());
+    EXPECT_TRUE(page->IsEmpty());
+    EXPECT_FALSE(page->text().isEmpty());
+    ShowPreview();
+    const QString written = page->Url().toLocalFile();
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_GT(progress->value(), 0);
-    EXPECT_TRUE(progress->geometry().isEmpty());  // and taken away again
+    EXPECT_FALSE(page->IsWriting());
     const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
     const auto stamp = [&] {
         QFile f(written);
@@ -508,17 +524,84 @@ TEST_F(DocShell, PreviewRewritesOnlyAfterAChange) {
     stamp();
     frame->View()->Tabs()->setCurrentIndex(0);
     frame->View()->Tabs()->setCurrentIndex(3);
-    EXPECT_EQ(QFileInfo(written).lastModified(), old);  // the same animation: the same file
-    EXPECT_FALSE(frame->View()->PreviewPage()->IsEmpty());
+    // The same animation: the same file, shown at once.
+    EXPECT_FALSE(page->IsWriting());
+    EXPECT_FALSE(page->IsEmpty());
+    ShowPreview();
+    EXPECT_EQ(QFileInfo(written).lastModified(), old);
     frame->View()->Tabs()->setCurrentIndex(0);
     ASSERT_TRUE(frame->Router().Execute(ID_FRAMES_ADD));
-    frame->View()->Tabs()->setCurrentIndex(3);
+    ShowPreview();
     EXPECT_NE(QFileInfo(written).lastModified(), old);
     stamp();
     frame->View()->Tabs()->setCurrentIndex(0);
     ASSERT_TRUE(frame->Router().Execute(ID_EDIT_UNDO));  // undoing is a change too
-    frame->View()->Tabs()->setCurrentIndex(3);
+    ShowPreview();
     EXPECT_NE(QFileInfo(written).lastModified(), old);
+    frame->View()->Tabs()->setCurrentIndex(0);
+}
+
+// A long animation is written while the window goes on: a timer keeps ticking through the
+// write, which runs on another thread, and a change made meanwhile ends in the newest file.
+TEST_F(DocShell, PreviewWritesOnAWorkerAndEndsWithTheNewestRevision) {
+    Start({project});
+    {
+        CAnimation& a = Doc();
+        while (a.GetFrameCount() > 0) a.RemoveFrameAt(0);
+        a.m_nWidth = 400;
+        a.m_nHeight = 300;
+        a.m_nGifVersion = 2;
+        uint32_t seed = 12345;
+        for (int k = 0; k < 200; ++k) {
+            RefPtr<CFrameObject> object(new CFrameObject(0));
+            ImagePtr img = DibCreate(400, 300, 32, 0);
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    uint8_t* p = DibPixel32(img.get(), x, y);
+                    p[0] = uint8_t(seed >> 24);
+                    p[1] = uint8_t(seed >> 16);
+                    p[2] = uint8_t(x + k);
+                    p[3] = 255;
+                }
+            object->SetImage(std::move(img));
+            a.m_objects.AddTail(object.get());
+            RefPtr<CAnimFrame> f(new CAnimFrame(5));
+            auto* p = new CObjectInstance;
+            p->SetObject(object.get());
+            p->m_bVisible = true;
+            f->m_instances.AddTail(p);
+            a.AddFrame(f.get());
+        }
+        Doc().SetModifiedFlag(true);  // as every edit does
+    }
+    ASSERT_EQ(Doc().GetFrameCount(), 200);
+    CPreviewGIFView* page = frame->View()->PreviewPage();
+    frame->View()->Tabs()->setCurrentIndex(3);
+    ASSERT_NE(shell->PreviewWriter(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell->PreviewWriter()->Writing(); }, 5000));
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (shell->PreviewWriter()->Writing()) ++ticks;
+    });
+    ticker.start(1);
+    // A change while the first file is written: that file is out of date once it is done.
+    frame->View()->Tabs()->setCurrentIndex(0);
+    ASSERT_TRUE(frame->Router().Execute(ID_FRAMES_ADD));
+    frame->View()->Tabs()->setCurrentIndex(3);
+    EXPECT_TRUE(page->IsWriting());
+    ASSERT_TRUE(shell->PreviewWriter()->Writing());  // still the first write
+    ShowPreview();
+    ticker.stop();
+    EXPECT_GT(ticks, 10);
+    EXPECT_NE(shell->PreviewWriter()->LastWriteThread(), std::this_thread::get_id());
+    EXPECT_NE(shell->PreviewWriter()->LastWriteThread(), std::thread::id());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_FALSE(page->IsEmpty());
+    QImageReader reader(page->Url().toLocalFile());
+    EXPECT_EQ(reader.imageCount(), 201);
     frame->View()->Tabs()->setCurrentIndex(0);
 }
 
