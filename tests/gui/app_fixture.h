@@ -16,16 +16,17 @@
 #include <QTimer>
 #include <memory>
 
+#include "base/settings.h"
+#include "files/save_roads.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/document_shell.h"
 #include "gui/app/main_frame.h"
 #include "gui/io/export_file_dialog.h"
 #include "gui/platform/string_table.h"
 #include "gui_test_app.h"
-#include "files/save_roads.h"
 #include "model/frame_object.h"
-#include "base/settings.h"
 #include "raster/dib.h"
+#include "test_start_options.h"
 
 // Test messages show texts as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -109,10 +110,7 @@ struct AppFixture : ::testing::Test {
     }
     void Start(const QStringList& args = {}) {
         app = std::make_unique<CAnimotraApp>();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app->InitInstance(args, opt));
         frame = app->MainFrame();
         shell = app->DocumentShell();

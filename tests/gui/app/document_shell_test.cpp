@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -99,10 +100,7 @@ struct DocShell : ::testing::Test {
     }
     void Start(const QStringList& args = {}) {
         app = std::make_unique<CAnimotraApp>();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app->InitInstance(args, opt));
         frame = app->MainFrame();
         shell = app->DocumentShell();

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "actions/frames_list_controller.h"
 #include "base/settings.h"
 #include "gui/app/animation_view_bar.h"
@@ -75,10 +76,7 @@ TEST(Screenshot, FramesListWithTheFrameAndAnimationPages) {
         ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
     }
     CAnimotraApp app;
-    StartOptions opt;
-    opt.settingsFile = dir.filePath("settings.ini");
-    opt.registerDesktopFiles = false;
-    opt.showMaximized = false;
+    StartOptions opt = test::TestStartOptions(dir);
     ASSERT_TRUE(app.InitInstance({project}, opt));
     CMainFrame* frame = app.MainFrame();
     frame->resize(1024, 1000);

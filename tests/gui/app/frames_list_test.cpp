@@ -23,6 +23,7 @@
 
 #include "../../core/actions/frame_order.h"
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "actions/frame_commands.h"
 #include "base/byte_stream.h"
 #include "base/settings.h"
@@ -86,10 +87,7 @@ struct FramesList : ::testing::Test {
                 return answer;
             });
         app = std::make_unique<CAnimotraApp>();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app->InitInstance({project}, opt));
         frame = app->MainFrame();
         frame->resize(1000, 900);

@@ -15,6 +15,7 @@
 #include "../../core/effects/effect_fixtures.h"
 #include "../gui_test_app.h"
 #include "../screenshot_util.h"
+#include "../test_start_options.h"
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
@@ -64,10 +65,7 @@ void MakeWalk(CAnimation& a) {
 
 // Starts the program on the file with its own settings in the folder, shown at its own size.
 bool Start(CAnimotraApp& app, const QTemporaryDir& dir, const QString& file) {
-    StartOptions opt;
-    opt.settingsFile = dir.filePath("settings.ini");
-    opt.registerDesktopFiles = false;
-    opt.showMaximized = false;
+    StartOptions opt = test::TestStartOptions(dir);
     return app.InitInstance({file}, opt);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/main_frame.h"
@@ -57,10 +58,7 @@ struct ShellScreenshot : ::testing::Test {
         if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
         test::App();
         AppSettings() = CSettings();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app.InitInstance({}, opt));
         frame = app.MainFrame();
         frame->setGeometry(0, 0, 1100, 760);

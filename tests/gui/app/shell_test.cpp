@@ -17,6 +17,7 @@
 
 #include "../app_fixture.h"
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -39,10 +40,7 @@ struct Shell : ::testing::Test {
                 return QMessageBox::No;
             });
         app = std::make_unique<CAnimotraApp>();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app->InitInstance({}, opt));
         frame = app->MainFrame();
         view = frame->View();

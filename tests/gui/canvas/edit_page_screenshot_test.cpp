@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "../gui_test_app.h"
+#include "../test_start_options.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -60,10 +61,7 @@ TEST(Screenshot, EditPageWithEachOptionPage) {
     AppSettings() = CSettings();
     QTemporaryDir dir;
     CAnimotraApp app;
-    StartOptions opt;
-    opt.settingsFile = dir.filePath("settings.ini");
-    opt.registerDesktopFiles = false;
-    opt.showMaximized = false;
+    StartOptions opt = test::TestStartOptions(dir);
     ASSERT_TRUE(app.InitInstance({}, opt));
     CMainFrame* frame = app.MainFrame();
     frame->resize(1280, 1000);

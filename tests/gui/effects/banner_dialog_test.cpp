@@ -24,6 +24,7 @@
 #include "../../core/effects/effect_fixtures.h"
 #include "../gui_test_app.h"
 #include "../screenshot_util.h"
+#include "../test_start_options.h"
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
@@ -135,10 +136,7 @@ struct BannerDialogTest : ::testing::Test {
                 return QMessageBox::Ok;
             });
         app = std::make_unique<CAnimotraApp>();
-        StartOptions opt;
-        opt.settingsFile = dir.filePath("settings.ini");
-        opt.registerDesktopFiles = false;
-        opt.showMaximized = false;
+        StartOptions opt = test::TestStartOptions(dir);
         ASSERT_TRUE(app->InitInstance({project}, opt));
         frame_ = app->MainFrame();
     }
