@@ -12,32 +12,6 @@ namespace animotra {
 
 namespace {
 
-TextShapeCloner g_textShapeCloner = nullptr;
-
-template <class T>
-CShape* CloneAs(const CShape& s) {
-    const T* t = dynamic_cast<const T*>(&s);
-    return t ? new T(*t) : nullptr;
-}
-
-CShape* CloneShapeByKind(const CShape& s, int32_t kind) {
-    switch (kind) {
-        case kObjEllipse:
-            return CloneAs<CEllipseShape>(s);
-        case kObjRectangle:
-            return CloneAs<CRectShape>(s);
-        case kObjPolygon:
-            return CloneAs<CPolygonShape>(s);
-        case kObjTransformableImage:
-            return CloneAs<CImageShape>(s);
-        case kObjText:
-        case kObjSymbol:
-            return g_textShapeCloner ? g_textShapeCloner(s) : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
 uint32_t PixelAt(const Image* img, int x, int y) {
     if (!Is32Bit(img) || x < 0 || y < 0 || x >= DibWidth(img) || y >= DibHeight(img)) return 0;
     uint32_t v;
@@ -46,10 +20,6 @@ uint32_t PixelAt(const Image* img, int x, int y) {
 }
 
 }  // namespace
-
-void SetTextShapeCloner(TextShapeCloner cloner) {
-    g_textShapeCloner = cloner;
-}
 
 CFrameObject::CFrameObject() = default;
 
@@ -71,10 +41,8 @@ CFrameObject::CFrameObject(const CFrameObject& o)
       m_nKind(o.m_nKind) {
     ImagePtr img;
     if (o.m_pShape && m_nKind >= kObjEllipse && m_nKind <= kObjSymbol) {
-        if (CShape* clone = CloneShapeByKind(*o.m_pShape, m_nKind)) {
-            m_pShape = clone;
-            img = clone->Render();
-        }
+        m_pShape = o.m_pShape->Clone();
+        img = m_pShape->Render();
     }
     // A render that gives nothing keeps the picture the source shows, as every re-render does.
     if (!img && o.m_pImage) img = DibCopy(o.m_pImage.get());

@@ -37,11 +37,6 @@ enum ShadowType : int32_t {
     kShadowCastForwardRight = 9,
 };
 
-// Clones a text or symbol shape (kinds 5 and 6). The text code registers it so that copying
-// objects needs no link to it; without one, copies of text objects keep the image only.
-using TextShapeCloner = CShape* (*)(const CShape& shape);
-void SetTextShapeCloner(TextShapeCloner cloner);
-
 class CFrameObject : public CRefObject {
 public:
     CFrameObject();

@@ -73,6 +73,10 @@ public:
     CShape(const CShape&) = default;
     ~CShape() override = default;
 
+    // A new shape with every field of this one (count 0; the caller takes the first
+    // reference). Each concrete shape answers it itself, so a copied object can never lose its
+    // shape because some code forgot to register how to copy one kind.
+    virtual CShape* Clone() const = 0;
     // A new 32-bit picture of the shape, or null when there is nothing to draw.
     virtual ImagePtr Render() = 0;
     // The scaled size of the content.
@@ -183,6 +187,8 @@ public:
     CEllipseShape();
     CEllipseShape(const CEllipseShape& o);
 
+    CShape* Clone() const override { return new CEllipseShape(*this); }
+
     ImagePtr Render() override;
     DSize GetSize() const override;
     CUndoAction* CreateTransformAction() override;
@@ -203,6 +209,8 @@ public:
     CRectShape();
     CRectShape(const CRectShape& o);
 
+    CShape* Clone() const override { return new CRectShape(*this); }
+
     ImagePtr Render() override;
     DSize GetSize() const override;
     CUndoAction* CreateTransformAction() override;
@@ -220,6 +228,8 @@ class CPolygonShape : public CVectorShape {
 public:
     CPolygonShape();
     CPolygonShape(const CPolygonShape& o);
+
+    CShape* Clone() const override { return new CPolygonShape(*this); }
 
     ImagePtr Render() override;
     DSize GetSize() const override;
@@ -246,6 +256,8 @@ class CImageShape : public CShape {
 public:
     CImageShape();
     CImageShape(const CImageShape& o);
+
+    CShape* Clone() const override { return new CImageShape(*this); }
 
     ImagePtr Render() override;
     DSize GetSize() const override;

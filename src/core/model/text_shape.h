@@ -18,6 +18,8 @@ public:
     // Margins start at 0; the copy measures itself at its first render.
     CTextShape(const CTextShape& o);
 
+    CShape* Clone() const override { return new CTextShape(*this); }
+
     ImagePtr Render() override;
     DSize GetSize() const override;
     CUndoAction* CreateTransformAction() override;

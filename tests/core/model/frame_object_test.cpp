@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 #include "model/name_counters.h"
+#include "model/text_shape.h"
 #include "raster/shadow.h"
 
 namespace animotra {
@@ -216,6 +218,65 @@ TEST(FrameObject, CopyClonesTheShapeAndTakesSizesFromTheImageSet) {
     EXPECT_EQ(pc.m_nWidth, 7);
     EXPECT_NE(pc.GetImage(), plain->GetImage());
     EXPECT_FALSE(pc.HasShadow());
+}
+
+std::vector<uint8_t> ShapeRecord(const CShape& s) {
+    MemorySink sink;
+    LEWriter out(sink);
+    s.Save(out);
+    return sink.Data();
+}
+
+// Every shaped kind copies with a shape of its own type holding the same record, so duplicates,
+// effect pieces and pastes save the record the reader expects for the kind.
+TEST(FrameObject, CopyOfEveryShapedKindKeepsItsShapeRecord) {
+    const auto text = [](const char16_t* chars, uint8_t charset) {
+        auto* t = new CTextShape;
+        CTextRunArray runs(1);
+        runs[0].m_strFace = "DejaVu Sans";
+        runs[0].m_nSize = 400;
+        runs[0].m_nCharSet = charset;
+        runs[0].SetText(std::u16string_view(chars));
+        t->SetRuns(runs);
+        t->m_dScaleX = 1.5;
+        return t;
+    };
+    const auto image = [] {
+        auto* s = new CImageShape;
+        s->SetSource(CreateSolidDIB(9, 5, RGB(1, 2, 3), 255));
+        s->SetAngle(30);
+        return s;
+    };
+    auto* ellipse = new CEllipseShape;
+    ellipse->m_dRadiusX = 8;
+    ellipse->m_dRadiusY = 5;
+    auto* rect = new CRectShape;
+    rect->m_dWidth = 12;
+    rect->m_dHeight = 7;
+    auto* poly = new CPolygonShape;
+    const Point pts[] = {{0, 0}, {20, 3}, {6, 14}};
+    poly->SetPoints(pts, 3);
+    const struct {
+        int kind;
+        CShape* shape;
+    } cases[] = {{kObjEllipse, ellipse},        {kObjRectangle, rect},
+                 {kObjPolygon, poly},           {kObjTransformableImage, image()},
+                 {kObjText, text(u"Hello", 1)}, {kObjSymbol, text(u"\uF041", 2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RefPtr<CFrameObject> src(new CFrameObject(c.kind));
+        src->SetShape(c.shape);
+        src->SetImage(c.shape->Render());
+        ASSERT_TRUE(src->GetImage());
+        RefPtr<CFrameObject> copy(new CFrameObject(*src));
+        ASSERT_TRUE(copy->GetShape());
+        EXPECT_NE(copy->GetShape(), src->GetShape());
+        EXPECT_EQ(typeid(*copy->GetShape()), typeid(*src->GetShape()));
+        EXPECT_EQ(ShapeRecord(*copy->GetShape()), ShapeRecord(*src->GetShape()));
+        ASSERT_TRUE(copy->GetImage());
+        EXPECT_EQ(copy->m_nWidth, src->m_nWidth);
+        EXPECT_EQ(copy->m_nHeight, src->m_nHeight);
+    }
 }
 
 TEST(FrameObject, DefaultNamesByKind) {
