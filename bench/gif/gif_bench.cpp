@@ -20,6 +20,15 @@
 //                                      time: where the time goes
 //   animotra_gif_bench palette NAME    the colour reduction of one fixture step by step, and
 //                                      the error of its palette without dithering
+//   animotra_gif_bench recording|travel W H FRAMES save|estimate [global]
+//                                      a screen recording (or a square travelling over a
+//                                      photograph-like backdrop) of FRAMES frames of W by H saved
+//                                      as a GIF (save) or run through the Optimize page's estimate
+//                                      (estimate, on the animation itself, no snapshot copy);
+//                                      prints the time, megapixels a second, the document's
+//                                      pixel bytes and the process's peak memory above what it
+//                                      held once the document was built; global: one colour
+//                                      table for all frames (else a table per frame)
 //   animotra_gif_bench smoke           every fixture at its small test size exported into a
 //                                      temporary folder, checking that each file has the size
 //                                      the optimiser estimated (a quick check that all works)
@@ -28,17 +37,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/optimize/gif_fixtures.h"
 #include "imageio/image_io.h"
 #include "model/anim_frame.h"
 #include "model/animation.h"
+#include "model/frame_object.h"
 #include "optimize/gif_export.h"
+#include "optimize/optimize_run.h"
 #include "optimize/optimized_frame_list.h"
 #include "raster/quantizer.h"
 
@@ -314,6 +327,78 @@ int PaletteSteps(const std::string& name) {
     return 0;
 }
 
+// Resident bytes of this process now.
+uint64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// A square travelling over a photograph-like backdrop: one backdrop object and one square,
+// both placed in every frame.
+void Travel(CAnimation& a, int w, int h, int frames) {
+    test::InitAnimation(a, w, h);
+    CFrameObject* back = test::AddObject(a, test::Picture(w, h, [w, h](int x, int y) {
+                                             return test::Bgra((x * 240 / w + y) & 255, y * 250 / h,
+                                                               (x * y / 7) & 255);
+                                         }));
+    const int side = std::max(4, w / 8);
+    CFrameObject* square = test::AddObject(
+        a, test::Picture(side, side, [](int, int) { return test::Bgra(200, 40, 40); }));
+    (void)back, (void)square;
+    for (int k = 0; k < frames; ++k)
+        test::AddFrame(a, 10, {{true, 0, 0}, {true, (k * 3) % (w - side), (k * 2) % (h - side)}});
+}
+
+int Recording(bool travel, int w, int h, int frames, const std::string& what, bool global) {
+    auto anim = std::make_unique<CAnimation>();
+    if (travel)
+        Travel(*anim, w, h, frames);
+    else
+        test::ScreenRecordingFrames(*anim, w, h, frames);
+    uint64_t document = 0;
+    for (const CFrameObject* o : anim->m_objects)
+        if (o->GetImage()) document += DibBlockSize(o->GetImage());
+    const uint64_t held = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t bytes = 0;
+    if (what == "save") {
+        COrvImageInfoPack pack;
+        COrvGifExportData gifData;
+        pack.format = kFormatGIF;
+        pack.path = fs::temp_directory_path() /
+                    ("animotra-gif-recording-" + std::to_string(::getpid()) + ".gif");
+        CGifBuildOptions options;
+        options.globalPalette = global;
+        if (!BuildGifExportData(*anim, pack, gifData, nullptr, options) ||
+            SaveImage(&pack, nullptr) != ORV_OK)
+            return 1;
+        bytes = fs::file_size(pack.path);
+        fs::remove(pack.path);
+    } else if (what == "estimate") {
+        CGifBuildOptions options;
+        options.globalPalette = global;
+        auto r = RunOptimizer(std::move(anim), options);
+        if (!r->ok) return 1;
+        bytes = r->size;
+    } else {
+        return 2;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = double(usage.ru_maxrss) * 1024.0;
+    std::printf(
+        "%s %dx%dx%d: %llu bytes, %.0f ms, %.2f MP/s, document %.1f MB, peak %.1f MB, "
+        "peak over the built document %.1f MB\n",
+        what.c_str(), w, h, frames, static_cast<unsigned long long>(bytes), ms,
+        double(w) * h * frames / (ms * 1e3), document / 1048576.0, peak / 1048576.0,
+        (peak - double(held)) / 1048576.0);
+    return 0;
+}
+
 int Smoke() {
     const fs::path dir =
         fs::temp_directory_path() / ("animotra-gif-bench-" + std::to_string(::getpid()));
@@ -340,6 +425,10 @@ int Smoke() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode == "recording" || mode == "travel") && (argc == 6 || argc == 7))
+        return animotra::Recording(mode == "travel", std::atoi(argv[2]), std::atoi(argv[3]),
+                                   std::atoi(argv[4]), argv[5],
+                                   argc == 7 && std::string(argv[6]) == "global");
     if (mode == "frames" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "large")))
         return animotra::WriteFrames(argv[2], argc == 4);
     if (mode == "export-frames" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "nodither")))
@@ -351,7 +440,8 @@ int main(int argc, char** argv) {
     if (mode == "smoke" && argc == 2) return animotra::Smoke();
     std::fprintf(stderr,
                  "usage: %s frames DIR [large] | export NAME OUT.gif [nodither] |\n"
-                 "  export-frames DIR OUT.gif [nodither] | stages NAME | palette NAME | smoke\n"
+                 "  export-frames DIR OUT.gif [nodither] | stages NAME | palette NAME | smoke |\n"
+                 "  recording|travel W H FRAMES save|estimate [global]\n"
                  "(the comparison with other tools is bench/gif_peers.sh)\n",
                  argv[0]);
     return 2;

@@ -165,8 +165,9 @@ bool CAnimation::SaveToFile(const std::filesystem::path& path, const CSaveExtraD
     bool built = false;
     if (ext == "GIF") {
         pack.format = kFormatGIF;
-        built = BuildGifExportData(*this, pack, gifData, progress);
-        gifData.globalPalette = extra.globalPalette ? 1 : 0;
+        CGifBuildOptions options;
+        options.globalPalette = extra.globalPalette;
+        built = BuildGifExportData(*this, pack, gifData, progress, options);
         pack.gifExportData = &gifData;
     } else if (ext == "ICO" || ext == "CUR" || ext == "ANI") {
         pack.format = ext == "ICO" ? kFormatICO : ext == "CUR" ? kFormatCUR : kFormatANI;

@@ -270,20 +270,32 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
     }
     if (cw > 0xFFFF || ch > 0xFFFF) return ORV_ERR_PARAM;
 
-    // The table must hold every index that is written, whatever the stated palette size says.
+    // A table must hold every index that is written, whatever the stated palette size says.
+    // One global table serves every frame; a frame with its own table needs only its own
+    // indices, so each is sized by what its frame writes.
+    const bool withGlobal = ex.globalPalette != 0;
+    auto neededBy = [](const COrvSubImageBlock& b) {
+        int needed = HighestIndex(b.GetImage()) + 1;
+        if (b.transparentIndex >= 0 && b.transparentIndex < 256)
+            needed = std::max(needed, b.transparentIndex + 1);
+        return needed;
+    };
+    auto bitsFor = [](int needed) {
+        int bits = 1;
+        while (bits < 8 && (1 << bits) < needed) ++bits;
+        return bits;
+    };
+    std::vector<int> frameNeeds;
     int needed = std::max(2, ex.paletteSize);
     for (const COrvSubImageBlock* b : blocks) {
-        needed = std::max(needed, HighestIndex(b->GetImage()) + 1);
-        if (b->transparentIndex >= 0 && b->transparentIndex < 256)
-            needed = std::max(needed, b->transparentIndex + 1);
+        frameNeeds.push_back(neededBy(*b));
+        needed = std::max(needed, frameNeeds.back());
     }
-    int bits = 1;
-    while (bits < 8 && (1 << bits) < needed) ++bits;
-    int entries = 1 << bits;
+    const int bits = bitsFor(needed);
+    const int entries = 1 << bits;
 
     std::vector<uint8_t> out;
     out.reserve(1024);
-    const bool withGlobal = ex.globalPalette != 0;
     PutScreenDescriptor(out, cw, ch, bits, withGlobal);
     std::vector<uint8_t> global;
     if (withGlobal) {
@@ -305,12 +317,18 @@ ORVRESULT WriteGif(const COrvImageInfoPack& pack, ByteSink& sink, COrvImageIOPro
         if (ex.isAnimation || tindex >= 0 || delay || disposal)
             PutGraphicControl(out, disposal, delay, tindex);
         local.clear();
-        AppendTable(local, img, entries);
-        bool useLocal = !withGlobal || local != global;
-        bool interlaced = (b.imageDescFlags & kGifInterlaceFlag) != 0;
-        PutImageDescriptor(out, b, interlaced, useLocal, bits);
+        int frameBits = bits;
+        if (withGlobal) {
+            AppendTable(local, img, entries);
+        } else {
+            frameBits = bitsFor(std::max(2, frameNeeds[i]));
+            AppendTable(local, img, 1 << frameBits);
+        }
+        const bool useLocal = !withGlobal || local != global;
+        const bool interlaced = (b.imageDescFlags & kGifInterlaceFlag) != 0;
+        PutImageDescriptor(out, b, interlaced, useLocal, frameBits);
         if (useLocal) out.insert(out.end(), local.begin(), local.end());
-        int codeSize = GifLzwCodeSize(entries);
+        const int codeSize = GifLzwCodeSize(1 << frameBits);
         out.push_back(uint8_t(codeSize));
         if (!sink.Write(out.data(), out.size())) return ORV_ERR_WRITE;
         GifLzwEncoder enc(codeSize, sink);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace animotra {
 namespace {
@@ -269,23 +270,29 @@ void CSpiltEmbededDIB::Reset(const Image* screenImage, const Image* screenMask, 
     }
 }
 
-// An 8-bit next frame, opaque, at the same place as an 8-bit screen (whole frames of a
-// recording, or such a frame with what the frame before it drew cleared): the next frame
-// covers every pixel of the screen, and rows without transparency compare as bytes. False when
-// the pictures are not of that kind.
+// An opaque next frame at the same place as a screen of the same depth, 8 or 24 bits (whole
+// frames of a recording, or such a frame with what the frame before it drew cleared): the next
+// frame covers every pixel of the screen, and rows without transparency compare as bytes.
+// False when the pictures are not of that kind.
 bool CSpiltEmbededDIB::ResetOpaqueAtSamePlace() {
-    if (nextMask_ || !screenImage_ || screenImage_->biBitCount != 8 ||
-        nextImage_->biBitCount != 8 || screenRect_.left != nextRect_.left ||
-        screenRect_.top != nextRect_.top || screenRect_.right != nextRect_.right ||
-        screenRect_.bottom != nextRect_.bottom)
+    if (nextMask_ || !screenImage_ || screenImage_->biBitCount != nextImage_->biBitCount ||
+        (nextImage_->biBitCount != 8 && nextImage_->biBitCount != 24) ||
+        screenRect_.left != nextRect_.left || screenRect_.top != nextRect_.top ||
+        screenRect_.right != nextRect_.right || screenRect_.bottom != nextRect_.bottom)
         return false;
     const int w = nextRect_.Width(), h = nextRect_.Height();
+    const size_t bpp = size_t(nextImage_->biBitCount / 8);
     // Whether a row of the screen's mask has any transparent pixel.
     auto anyClear = [&](const uint8_t* m) {
         if (!m) return false;
         for (int i = 0; i < w / 8; ++i)
             if (m[i]) return true;
         return (w % 8) && (m[w / 8] & uint8_t(0xFF00 >> (w % 8)));
+    };
+    auto same = [bpp](const uint8_t* a, const uint8_t* b, int x) {
+        const size_t o = size_t(x) * bpp;
+        return bpp == 1 ? a[o] == b[o]
+                        : (a[o] == b[o] && a[o + 1] == b[o + 1] && a[o + 2] == b[o + 2]);
     };
     int minX = w, maxX = -1, minY = h, maxY = -1;
     for (int y = 0; y < h; ++y) {
@@ -295,12 +302,12 @@ bool CSpiltEmbededDIB::ResetOpaqueAtSamePlace() {
         if (!anyClear(m)) m = nullptr;
         int l = 0, r = w - 1;
         if (!m) {
-            if (std::memcmp(a, b, size_t(w)) == 0) continue;
-            while (a[l] == b[l]) ++l;
-            while (a[r] == b[r]) --r;
+            if (std::memcmp(a, b, size_t(w) * bpp) == 0) continue;
+            while (same(a, b, l)) ++l;
+            while (same(a, b, r)) --r;
         } else {
             // A pixel transparent on screen must be drawn whatever its value.
-            auto changed = [&](int x) { return GetPixel1Bit(m, x) || a[x] != b[x]; };
+            auto changed = [&](int x) { return GetPixel1Bit(m, x) || !same(a, b, x); };
             while (l < w && !changed(l)) ++l;
             if (l == w) continue;
             while (!changed(r)) --r;
@@ -319,7 +326,7 @@ bool CSpiltEmbededDIB::ResetOpaqueAtSamePlace() {
         const uint8_t* b = DibRow(nextImage_, y);
         const uint8_t* m = screenMask_ ? DibRow(screenMask_, y) : nullptr;
         for (int x = minX; x <= maxX; ++x)
-            if (a[x] == b[x] && !(m && GetPixel1Bit(m, x))) {
+            if (same(a, b, x) && !(m && GetPixel1Bit(m, x))) {
                 hasUnchanged_ = true;
                 break;
             }
@@ -371,6 +378,54 @@ bool CSpiltEmbededDIB::SplitOpacity(ImagePtr& outImage, ImagePtr& outMask, Point
 bool CSpiltEmbededDIB::SplitTransparency(ImagePtr& outImage, ImagePtr& outMask,
                                          Point& outPos) const {
     return MakePiece(true, outImage, outMask, outPos);
+}
+
+ImagePtr IndexExactly(const Image* img, const Image* mask, int maxColors) {
+    if (!img || img->biBitCount != 24) return nullptr;
+    const int w = DibWidth(img), h = DibHeight(img);
+    // Colours seen so far, open addressing; a used slot holds the colour with bit 24 set.
+    constexpr int kSlots = 1024;
+    uint32_t keys[kSlots] = {};
+    uint8_t slotIndex[kSlots];
+    RGBQUAD table[256];
+    int count = 0;
+    std::vector<uint8_t> indices(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = DibRow(img, y);
+        const uint8_t* m = mask ? DibRow(mask, y) : nullptr;
+        uint8_t* out = indices.data() + size_t(y) * size_t(w);
+        uint32_t lastKey = 0;
+        uint8_t lastIndex = 0;
+        for (int x = 0; x < w; ++x) {
+            if (m && GetPixel1Bit(m, x)) {
+                out[x] = 0;
+                continue;
+            }
+            const uint8_t* p = row + size_t(x) * 3;
+            const uint32_t key =
+                uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0x1000000u;
+            if (key != lastKey) {
+                uint32_t slot = ((key * 2654435761u) >> 22) & (kSlots - 1);
+                while (keys[slot] && keys[slot] != key) slot = (slot + 1) & (kSlots - 1);
+                if (!keys[slot]) {
+                    if (count >= maxColors || count >= 256) return nullptr;
+                    keys[slot] = key;
+                    slotIndex[slot] = uint8_t(count);
+                    table[count] = RGBQUAD{p[0], p[1], p[2], 0};
+                    ++count;
+                }
+                lastKey = key;
+                lastIndex = slotIndex[slot];
+            }
+            out[x] = lastIndex;
+        }
+    }
+    ImagePtr result = DibCreate(w, h, 8, std::max(count, 1));
+    if (!result) return nullptr;
+    if (count) std::memcpy(DibPalette(result.get()), table, size_t(count) * sizeof(RGBQUAD));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(DibRow(result.get(), y), indices.data() + size_t(y) * size_t(w), size_t(w));
+    return result;
 }
 
 void MakeEmptyPiece(const Image* like, ImagePtr& outImage, ImagePtr& outMask) {

@@ -81,6 +81,11 @@ private:
     bool hasUnchanged_ = false;  // opaque pixels inside changed_ that already match
 };
 
+// A picture in its own colours: an 8-bit copy of a 24-bit picture whose colour table holds
+// exactly the colours of its opaque pixels, in the order they first appear (pixels under the
+// mask take index 0). Null when there are more than maxColors of them.
+ImagePtr IndexExactly(const Image* img, const Image* mask, int maxColors);
+
 // A single transparent pixel in the bit depth and colour table of like: a frame that changes
 // nothing still carries its delay.
 void MakeEmptyPiece(const Image* like, ImagePtr& outImage, ImagePtr& outMask);

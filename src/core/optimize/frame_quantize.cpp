@@ -120,24 +120,33 @@ uint64_t PictureBytes(const COptimizedFrame& e) {
 
 }  // namespace
 
-bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCallback* progress,
-                                       uint64_t keepBytes, int threads) {
+bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallback* progress,
+                                   const CGifBuildOptions& options) {
     RemoveAll();
     const int n = animation.GetFrameCount();
-    if (n < 2) {
-        if (!Build(animation, progress)) return false;
-        return Quantize(animation.m_nColorCount, animation.m_nDitherMethod,
-                        animation.m_nDitherAmount, progress) != 0;
-    }
-    const int matte = animation.m_clrMatte >= 0x1000000 ? -1 : int(animation.m_clrMatte);
-    auto compose = [&](int i, COptimizedFrame& e) {
-        return e.Render(animation.GetFrame(i), animation.m_nWidth, animation.m_nHeight, matte,
-                        animation.m_clrBackground, nullptr);
+    const auto stop = [&] { return options.cancelled && options.cancelled(); };
+    const auto framesDone = [&](int done) {
+        if (options.framesDone) options.framesDone(done, 2 * n);
     };
     auto fail = [&] {
         if (progress) progress->End();
         RemoveAll();
         return false;
+    };
+    if (n < 2) {
+        if (!Build(animation, progress) || stop()) return fail();
+        framesDone(n);
+        if (!Quantize(animation.m_nColorCount, animation.m_nDitherMethod, animation.m_nDitherAmount,
+                      progress) ||
+            stop())
+            return fail();
+        framesDone(2 * n);
+        return true;
+    }
+    const int matte = animation.m_clrMatte >= 0x1000000 ? -1 : int(animation.m_clrMatte);
+    auto compose = [&](int i, COptimizedFrame& e) {
+        return e.Render(animation.GetFrame(i), animation.m_nWidth, animation.m_nHeight, matte,
+                        animation.m_clrBackground, nullptr);
     };
 
     // Frames are composed, and reduced, a batch at a time on several threads; counting,
@@ -147,16 +156,19 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
     // composition and its 24-bit form), so that the peak stays near the document's own size.
     const uint64_t framePixels =
         uint64_t(std::max(0, animation.m_nWidth)) * uint64_t(std::max(0, animation.m_nHeight));
+    int threads = options.threads;
     if (threads <= 0) {
         threads = uint64_t(n) * framePixels < (uint64_t(1) << 20) ? 1 : WorkerThreads();
         const uint64_t byMemory = kConcurrentFrameBytes / std::max<uint64_t>(1, framePixels * 7);
         threads = int(std::clamp<uint64_t>(byMemory, 1, uint64_t(threads)));
     }
     const int batch = std::max(2, threads);
+    // False when a frame could not be composed or the build was cancelled meanwhile.
     auto composeBatch = [&](int start, std::vector<COptimizedFrame>& out) {
         std::vector<char> composed(out.size(), 0);
         ParallelFor(int(out.size()), threads, [&](int k) {
-            composed[size_t(k)] = out[size_t(k)].image || compose(start + k, out[size_t(k)]);
+            composed[size_t(k)] =
+                !stop() && (out[size_t(k)].image || compose(start + k, out[size_t(k)]));
         });
         return std::find(composed.begin(), composed.end(), 0) == composed.end();
     };
@@ -166,12 +178,14 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
     COrvQColorQuantizer quantizer(std::clamp(animation.m_nColorCount, 2, 256) - 1);
     quantizer.m_nLeafs = 0;
     std::vector<COptimizedFrame> kept(static_cast<size_t>(n));
+    uint64_t keepBytes = options.keepBytes;
     uint64_t keptBytes = 0;
     if (progress) progress->Begin(kCollectingPaletteText, 100, 0);
     for (int start = 0; start < n; start += batch) {
         std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));
         if (!composeBatch(start, frames)) return fail();
         for (size_t k = 0; k < frames.size(); ++k) {
+            if (stop()) return fail();
             COptimizedFrame& e = frames[k];
             e.PickColors(quantizer, nullptr);
             // Frames are kept while they fit; once one does not, none are, since the ones
@@ -183,10 +197,12 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
                 keepBytes = 0;
                 for (COptimizedFrame& earlier : kept) earlier.FreeBitmaps();
             }
+            framesDone(start + int(k) + 1);
         }
         if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);
     }
     if (progress) progress->End();
+    if (stop()) return fail();
     quantizer.FillPalette();
     const int leafs = quantizer.m_nLeafs;
     paletteSize = PaletteSizeFor(leafs);
@@ -196,51 +212,85 @@ bool COptimizedFrameList::BuildForSave(const CAnimation& animation, CProgressCal
     // Each frame reduced, then merged into the one before when it shows the same, or else
     // given its disposal against it: the pictures of frames already passed are the pieces to
     // be written, and only the last frame's full picture is held besides.
+    // When the frames hold more colours than one table and each frame may carry its own,
+    // they are first compared in true colour, every piece written exactly in a table of its
+    // own colours: a GIF opened and saved again keeps its pixels. Should some piece hold more
+    // colours than a table, the frames are reduced to the one palette after all.
     int method = animation.m_nDitherMethod;
     if (quantizer.AllColorsFit()) method = DITHER_NONE;
     const bool diffusing = method >= 0 && method <= 4 && animation.m_nDitherAmount > 0;
     if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
     if (threads > 1 && !quantizer.PrepareConcurrentDither(threads)) return fail();
-    CFrameDiffOptimizer opt;
-    ImagePtr prevSource;
-    for (int start = 0; start < n; start += batch) {
-        std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));
-        for (size_t k = 0; k < frames.size(); ++k) frames[k] = std::move(kept[size_t(start) + k]);
-        if (!composeBatch(start, frames)) return fail();
-        std::vector<ImagePtr> reduced(frames.size());
-        ParallelFor(int(frames.size()), threads, [&](int k) {
-            const COptimizedFrame& e = frames[size_t(k)];
-            quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced[size_t(k)], method,
-                                   animation.m_nDitherAmount, nullptr);
-        });
-        for (size_t k = 0; k < frames.size(); ++k) {
-            COptimizedFrame& e = frames[k];
-            if (!reduced[k]) return fail();
-            ImagePtr source = std::move(e.image);
-            e.image = std::move(reduced[k]);
-            if (diffusing && prevSource && !entries.empty())
-                KeepUnchangedIndices(e, source.get(), entries.back(), prevSource.get());
-            prevSource = diffusing ? std::move(source) : nullptr;
-            if (!entries.empty()) {
-                COptimizedFrame& last = entries.back();
-                if (uint32_t(last.delay) + e.delay <= 0xFFFF && last.left == e.left &&
-                    last.top == e.top &&
-                    CompareFrame(last.image.get(), last.mask.get(), e.image.get(), e.mask.get())) {
-                    last.delay = uint16_t(last.delay + e.delay);
-                    continue;
-                }
+    enum class Placed { kDone, kFailed, kOverflowed };
+    auto place = [&](bool exact) {
+        entries.clear();
+        ownTables = exact;
+        ownTableColors = std::clamp(animation.m_nColorCount, 2, 256) - 1;
+        CFrameDiffOptimizer opt;
+        ImagePtr prevSource;
+        for (int start = 0; start < n; start += batch) {
+            std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));
+            for (size_t k = 0; k < frames.size(); ++k)
+                frames[k] = std::move(kept[size_t(start) + k]);
+            if (!composeBatch(start, frames)) return Placed::kFailed;
+            std::vector<ImagePtr> reduced(frames.size());
+            if (!exact) {
+                ParallelFor(int(frames.size()), threads, [&](int k) {
+                    const COptimizedFrame& e = frames[size_t(k)];
+                    if (stop()) return;
+                    quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced[size_t(k)], method,
+                                           animation.m_nDitherAmount, nullptr);
+                });
             }
-            entries.push_back(std::move(e));
-            const size_t count = entries.size();
-            if (count == 1)
-                opt.Start(entries.front());
-            else
-                opt.OptimizePair(*this, entries[count - 2], entries[count - 1],
-                                 animation.m_bOldBrowser);
+            for (size_t k = 0; k < frames.size(); ++k) {
+                if (stop()) return Placed::kFailed;
+                COptimizedFrame& e = frames[k];
+                if (!exact) {
+                    if (!reduced[k]) return Placed::kFailed;
+                    ImagePtr source = std::move(e.image);
+                    e.image = std::move(reduced[k]);
+                    if (diffusing && prevSource && !entries.empty())
+                        KeepUnchangedIndices(e, source.get(), entries.back(), prevSource.get());
+                    prevSource = diffusing ? std::move(source) : nullptr;
+                }
+                const int done = n + start + int(k) + 1;
+                if (!entries.empty()) {
+                    COptimizedFrame& last = entries.back();
+                    if (uint32_t(last.delay) + e.delay <= 0xFFFF && last.left == e.left &&
+                        last.top == e.top &&
+                        CompareFrame(last.image.get(), last.mask.get(), e.image.get(),
+                                     e.mask.get())) {
+                        last.delay = uint16_t(last.delay + e.delay);
+                        framesDone(done);
+                        continue;
+                    }
+                }
+                entries.push_back(std::move(e));
+                const size_t count = entries.size();
+                if (count == 1)
+                    opt.Start(*this, entries.front());
+                else
+                    opt.OptimizePair(*this, entries[count - 2], entries[count - 1],
+                                     animation.m_bOldBrowser);
+                if (opt.overflowed) return Placed::kOverflowed;
+                framesDone(done);
+            }
+            if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);
         }
-        if (progress) progress->SetPos(std::min(n, start + batch) * 100 / n);
+        // The last entry (or the only one) takes the piece written for it.
+        if (!entries.empty()) opt.Finish(entries.back());
+        return Placed::kDone;
+    };
+    Placed placed = Placed::kOverflowed;
+    if (!options.globalPalette && !quantizer.AllColorsFit()) placed = place(true);
+    if (placed == Placed::kOverflowed) placed = place(false);
+    if (placed != Placed::kDone) return fail();
+    if (ownTables && !entries.empty()) {
+        const COptimizedFrame& first = entries.front();
+        transparentIndex = TransparentIndexOf(first.image.get(), first.mask.get());
+        paletteSize = PaletteSizeFor(int(DibPaletteEntries(first.image.get())) +
+                                     (transparentIndex >= 0 ? 1 : 0));
     }
-    if (entries.size() >= 2) opt.Finish(entries.back());
     if (progress) progress->End();
     return true;
 }

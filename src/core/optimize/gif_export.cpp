@@ -13,7 +13,8 @@
 namespace animotra {
 
 bool BuildGifExportData(const CAnimation& animation, COrvImageInfoPack& pack,
-                        COrvGifExportData& gifData, CProgressCallback* progress) {
+                        COrvGifExportData& gifData, CProgressCallback* progress,
+                        const CGifBuildOptions& options) {
     COptimizedFrameList list;
     if (progress) {
         progress->End();
@@ -22,11 +23,12 @@ bool BuildGifExportData(const CAnimation& animation, COrvImageInfoPack& pack,
     }
     // A frame that cannot be composed, or a palette that cannot be made, must not end in a file
     // reported as written.
-    if (!list.BuildForSave(animation, progress)) {
+    if (!list.BuildGif(animation, progress, options)) {
         list.RemoveAll();
         return false;
     }
     list.FillGifExportData(animation, pack, gifData, true);
+    gifData.globalPalette = options.globalPalette ? 1 : 0;
     list.RemoveAll();
     return true;
 }

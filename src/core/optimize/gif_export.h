@@ -15,8 +15,10 @@ struct COrvGifExportData;
 
 // Composes, reduces, merges and chooses disposal for every frame and fills the pack, which takes
 // the bitmaps. False, with nothing in the pack, when a frame cannot be composed or reduced.
+// The export data's global-palette choice is the options'.
 bool BuildGifExportData(const CAnimation& animation, COrvImageInfoPack& pack,
-                        COrvGifExportData& gifData, CProgressCallback* progress);
+                        COrvGifExportData& gifData, CProgressCallback* progress,
+                        const CGifBuildOptions& options = {});
 
 // One frame as a still GIF: no merging and no disposal choice.
 struct CGifFrameBuilder {

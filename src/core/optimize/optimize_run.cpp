@@ -53,27 +53,19 @@ std::unique_ptr<CAnimation> SnapshotAnimation(const CAnimation& a) {
 }
 
 std::unique_ptr<COptimizeRunResult> RunOptimizer(std::unique_ptr<CAnimation> snapshot,
-                                                 bool globalPalette,
-                                                 const std::function<bool()>& cancelled) {
+                                                 const CGifBuildOptions& options) {
     auto r = std::make_unique<COptimizeRunResult>();
     r->snapshot = std::move(snapshot);
     if (!r->snapshot) return r;
     const CAnimation& a = *r->snapshot;
-    const auto stop = [&] { return cancelled && cancelled(); };
     COptimizedFrameList& list = r->list;
-    if (!list.Build(a, nullptr) || stop()) return r;
-    if (!list.Quantize(a.m_nColorCount, a.m_nDitherMethod, a.m_nDitherAmount, nullptr) || stop())
-        return r;
-    if (list.entries.size() > 1) list.MergeDuplicates(nullptr);
-    if (stop()) return r;
-    list.OptimizeDisposal(a.m_bOldBrowser, nullptr);
-    if (stop()) return r;
+    if (!list.BuildGif(a, nullptr, options)) return r;
 
     COrvImageInfoPack pack;
     COrvGifExportData gifData;
     pack.format = kFormatGIF;
     list.FillGifExportData(a, pack, gifData, false);
-    gifData.globalPalette = globalPalette ? 1 : 0;
+    gifData.globalPalette = options.globalPalette ? 1 : 0;
     r->size = CCalcuGifModule::CalcuGifImgLength(&pack, nullptr);
 
     std::vector<uint8_t> flags;

@@ -27,11 +27,10 @@ struct COptimizeRunResult {
     bool ok = false;
 };
 
-// Builds, reduces, merges and chooses the disposal methods with the snapshot's own output
-// options, then counts the bytes of the GIF the save would write with or without one global
-// colour table. cancelled is asked between the steps; when it says so the run stops (ok false).
+// Builds the GIF as the save does (the same builder, with the snapshot's own output options and
+// the options' global-palette choice), then counts the bytes the save would write. The options'
+// progress and cancel questions are passed on; a cancelled run ends with ok false.
 std::unique_ptr<COptimizeRunResult> RunOptimizer(std::unique_ptr<CAnimation> snapshot,
-                                                 bool globalPalette,
-                                                 const std::function<bool()>& cancelled = {});
+                                                 const CGifBuildOptions& options = {});
 
 }  // namespace animotra

@@ -8,6 +8,7 @@
 #include "model/anim_frame.h"
 #include "model/animation.h"
 #include "optimize/frame_pieces.h"
+#include "optimize/optimize_view_logic.h"
 #include "raster/dib_trim.h"
 
 namespace animotra {
@@ -72,6 +73,7 @@ bool COptimizedFrame::Interlaced() const {
 void COptimizedFrameList::RemoveAll() {
     entries.clear();
     transparentIndex = -1;
+    ownTables = false;
 }
 
 bool COptimizedFrameList::Build(const CAnimation& animation, CProgressCallback* progress) {
@@ -116,7 +118,16 @@ void COptimizedFrameList::MergeDuplicates(CProgressCallback* progress) {
 
 uint64_t COptimizedFrameList::PieceSize(const Image* image, const Image* mask, bool interlaced,
                                         uint64_t stopAbove) const {
-    return CountGifLzwBytes(image, mask, transparentIndex, paletteSize, interlaced, stopAbove);
+    if (!ownTables)
+        return CountGifLzwBytes(image, mask, transparentIndex, paletteSize, interlaced, stopAbove);
+    const int tindex = TransparentIndexOf(image, mask);
+    const int colors = int(DibPaletteEntries(image)) + (tindex >= 0 ? 1 : 0);
+    return CountGifLzwBytes(image, mask, tindex, PaletteSizeFor(colors), interlaced, stopAbove);
+}
+
+int COptimizedFrameList::TransparentIndexOf(const Image* image, const Image* mask) const {
+    if (!ownTables) return transparentIndex;
+    return mask && image ? int(DibPaletteEntries(image)) : -1;
 }
 
 int COptimizedFrameList::OptimizeDisposal(bool oldBrowser, CProgressCallback* progress) {
@@ -125,7 +136,7 @@ int COptimizedFrameList::OptimizeDisposal(bool oldBrowser, CProgressCallback* pr
         return 1;
     }
     CFrameDiffOptimizer opt;
-    opt.Start(entries.front());
+    opt.Start(*this, entries.front());
     const size_t pairs = entries.size() - 1;
     for (size_t i = 0; i < pairs; ++i) {
         opt.OptimizePair(*this, entries[i], entries[i + 1], oldBrowser);
@@ -153,7 +164,7 @@ void COptimizedFrameList::FillGifExportData(const CAnimation& animation, COrvIma
         block->top = e.top;
         block->imageDescFlags = e.frame ? e.frame->m_nIDFlags : 0;
         block->graphicCtrlFlags = e.frame ? e.frame->m_nGCFlags : 0;
-        block->transparentIndex = transparentIndex;
+        block->transparentIndex = TransparentIndexOf(e.image.get(), e.mask.get());
         block->delay = e.delay;
         if (giveUp) {
             block->image = std::move(e.image);
@@ -173,15 +184,25 @@ void CFrameDiffOptimizer::MakeEmptyPiece(const Image* nextImage, ImagePtr& outIm
     animotra::MakeEmptyPiece(nextImage, outImage, outMask);
 }
 
-void CFrameDiffOptimizer::Start(COptimizedFrame& first) {
+ImagePtr CFrameDiffOptimizer::Written(const COptimizedFrameList& list, ImagePtr img,
+                                      const Image* mask) {
+    if (!list.ownTables || !img) return img;
+    return IndexExactly(img.get(), mask, list.ownTableColors);
+}
+
+void CFrameDiffOptimizer::Start(COptimizedFrameList& list, COptimizedFrame& first) {
     base.Free();
     candidate.Free();
-    current.Assign(DibCopy(first.image.get()), first.mask ? DibCopy(first.mask.get()) : nullptr,
-                   first.left, first.top);
+    ImagePtr whole = Written(list, DibCopy(first.image.get()), first.mask.get());
+    if (!whole) overflowed = true;
+    current.Assign(std::move(whole), first.mask ? DibCopy(first.mask.get()) : nullptr, first.left,
+                   first.top);
 }
 
 bool CFrameDiffOptimizer::Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img,
                                 ImagePtr mask, Point pos, bool strict) {
+    // A piece whose colours do not fit its own table is no candidate.
+    img = Written(list, std::move(img), mask.get());
     if (!img) return false;
     // The count can stop as soon as it passes what would still be taken.
     const uint64_t limit = bestSize == UINT64_MAX ? UINT64_MAX : (strict ? bestSize - 1 : bestSize);
@@ -218,12 +239,13 @@ bool CFrameDiffOptimizer::TryLeaveInPlace(COptimizedFrameList& list, COptimizedF
     Point pos;
     bool flag = false;
     if (!split.SplitOpacity(img, mask, pos, flag)) return false;
-    // This piece is taken whatever its size: it is the first candidate of the pair.
+    // This piece is taken whatever its size: it is the first candidate of the pair (unless
+    // its colours do not fit its own table).
     bestSize = UINT64_MAX;
-    Offer(list, n, std::move(img), std::move(mask), pos, false);
+    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, false);
     if (flag && split.SplitTransparency(img, mask, pos))
-        Offer(list, n, std::move(img), std::move(mask), pos, true);
-    return true;
+        taken |= Offer(list, n, std::move(img), std::move(mask), pos, true);
+    return taken;
 }
 
 bool CFrameDiffOptimizer::TryRestoreToPrevious(COptimizedFrameList& list, COptimizedFrame&,
@@ -273,11 +295,18 @@ void CFrameDiffOptimizer::ApplyRestoreToBackground(COptimizedFrame& c, COptimize
     ApplyRestoreToPrevious(c, n);
 }
 
-void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrame& c, COptimizedFrame& n) {
-    (void)c;  // written whole: the entry keeps its own full picture
+void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrameList& list, COptimizedFrame& c,
+                                        COptimizedFrame& n) {
+    // Written whole: the entry keeps its own full picture.
+    if (list.ownTables) {
+        c.image = Written(list, std::move(c.image), c.mask.get());
+        if (!c.image) overflowed = true;
+    }
     base.Free();
     candidate.Free();
-    current.Assign(DibCopy(n.image.get()), n.mask ? DibCopy(n.mask.get()) : nullptr, n.left, n.top);
+    ImagePtr whole = Written(list, DibCopy(n.image.get()), n.mask.get());
+    if (!whole) overflowed = true;
+    current.Assign(std::move(whole), n.mask ? DibCopy(n.mask.get()) : nullptr, n.left, n.top);
 }
 
 int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame& c,
@@ -299,7 +328,7 @@ int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame
             ApplyRestoreToBackground(c, n);
             break;
         default:
-            UseWholeFrame(c, n);
+            UseWholeFrame(list, c, n);
             method = kDisposalRestoreBackground;
             break;
     }

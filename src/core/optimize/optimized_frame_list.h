@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/anim_frame.h"
@@ -59,6 +60,25 @@ struct CFramePiece {
     bool Empty() const { return !image; }
 };
 
+// How the GIF builder is run beyond the animation's own output options.
+struct CGifBuildOptions {
+    static constexpr uint64_t kKeptComposedBytes = uint64_t(32) << 20;
+    // One colour table for every frame; without it each frame carries its own table.
+    bool globalPalette = true;
+    // Composed frames up to this many bytes are kept between the two passes instead of being
+    // composed again.
+    uint64_t keepBytes = kKeptComposedBytes;
+    // Threads that compose and reduce frames; 0: as many as pay for the animation's size.
+    int threads = 0;
+    // Called on the building thread after every frame of each pass: done of total, where total
+    // is twice the frame count (each frame is composed for its colours, then reduced and
+    // placed).
+    std::function<void(int done, int total)> framesDone;
+    // Asked at least once for every frame, from any of the build's threads; true ends the
+    // build unfinished.
+    std::function<bool()> cancelled;
+};
+
 class COptimizedFrameList {
 public:
     void RemoveAll();
@@ -67,18 +87,16 @@ public:
     bool Build(const CAnimation& animation, CProgressCallback* progress);
     // Non-zero when every frame was dithered into the one palette.
     int Quantize(int colorCount, int ditherMethod, int ditherAmount, CProgressCallback* progress);
-    // The save's road, with the same result as Build, Quantize, MergeDuplicates and
-    // OptimizeDisposal (the old-browser flag and the output options are the animation's) but
-    // holding only a few full pictures at a time: each frame is composed for the colour count
-    // and let go, then composed again, reduced, and merged into the frame before or given its
-    // disposal against it. Composed frames up to keepBytes are kept between the two passes
-    // instead (a long recording would otherwise be held twice over, as the document's
-    // pictures and as composed ones). Frames are composed and reduced on `threads` threads, by
-    // default as many as pay for the animation's size. False when a frame cannot be composed
-    // or reduced (the list is then emptied).
-    static constexpr uint64_t kKeptComposedBytes = uint64_t(32) << 20;
-    bool BuildForSave(const CAnimation& animation, CProgressCallback* progress,
-                      uint64_t keepBytes = kKeptComposedBytes, int threads = 0);
+    // The road of both the save and the Optimize page's estimate, with the same result as
+    // Build, Quantize, MergeDuplicates and OptimizeDisposal (the old-browser flag and the
+    // output options are the animation's) but holding only a few full pictures at a time: each
+    // frame is composed for the colour count and let go, then composed again, reduced, and
+    // merged into the frame before or given its disposal against it (a long recording would
+    // otherwise be held twice over, as the document's pictures and as composed ones). False
+    // when a frame cannot be composed or reduced, or when the build was cancelled (the list is
+    // then emptied).
+    bool BuildGif(const CAnimation& animation, CProgressCallback* progress,
+                  const CGifBuildOptions& options = {});
     void MergeDuplicates(CProgressCallback* progress);
     int OptimizeDisposal(bool oldBrowser, CProgressCallback* progress);
     // With giveUp the pack takes the bitmaps; without it the pack only borrows them.
@@ -89,16 +107,24 @@ public:
     // early once it exceeds stopAbove (the result is then just some value above it).
     uint64_t PieceSize(const Image* image, const Image* mask, bool interlaced,
                        uint64_t stopAbove = UINT64_MAX) const;
+    // The transparent index a piece is written with: the list's, or with own tables the first
+    // index after the piece's colours when it has a mask (-1 without).
+    int TransparentIndexOf(const Image* image, const Image* mask) const;
 
     std::vector<COptimizedFrame> entries;
     int paletteSize = 256;
     int transparentIndex = -1;
+    // Each piece carries its own colour table, holding exactly its colours: the frames are
+    // compared in true colour and each chosen piece is indexed by itself (see IndexExactly).
+    // With own tables paletteSize and transparentIndex describe the first entry's table.
+    bool ownTables = false;
+    int ownTableColors = 255;  // most colours a piece may hold
 };
 
 // One walk of the disposal choice over a list.
 class CFrameDiffOptimizer {
 public:
-    void Start(COptimizedFrame& first);
+    void Start(COptimizedFrameList& list, COptimizedFrame& first);
     int OptimizePair(COptimizedFrameList& list, COptimizedFrame& current, COptimizedFrame& next,
                      bool oldBrowser);
     void Finish(COptimizedFrame& last);
@@ -109,7 +135,7 @@ public:
     void ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame& n);
     void ApplyRestoreToPrevious(COptimizedFrame& c, COptimizedFrame& n);
     void ApplyRestoreToBackground(COptimizedFrame& c, COptimizedFrame& n);
-    void UseWholeFrame(COptimizedFrame& c, COptimizedFrame& n);
+    void UseWholeFrame(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
     static void MakeEmptyPiece(const Image* nextImage, ImagePtr& outImage, ImagePtr& outMask);
 
     CFramePiece base;
@@ -117,8 +143,13 @@ public:
     CFramePiece candidate;
     uint64_t bestSize = UINT64_MAX;
     int method = kDisposalUnspecified;
+    // With own tables: a picture that had to be written whole held more colours than a table.
+    bool overflowed = false;
 
 private:
+    // The piece as it is written: indexed by itself with own tables (null when its colours do
+    // not fit one), else unchanged.
+    ImagePtr Written(const COptimizedFrameList& list, ImagePtr img, const Image* mask);
     // Offers a piece: taken when its size is below (strict) or not above the best so far.
     bool Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img, ImagePtr mask,
                Point pos, bool strict);

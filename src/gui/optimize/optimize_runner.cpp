@@ -51,8 +51,11 @@ void COptimizeRunner::Start() {
     ++m_runsStarted;
     const int generation = m_generation;
     m_thread = std::thread([this, generation, globalPalette, s = snapshot.release()]() mutable {
-        std::shared_ptr<COptimizeRunResult> result = RunOptimizer(
-            std::unique_ptr<CAnimation>(s), globalPalette, [this] { return m_stop.load(); });
+        CGifBuildOptions options;
+        options.globalPalette = globalPalette;
+        options.cancelled = [this] { return m_stop.load(); };
+        std::shared_ptr<COptimizeRunResult> result =
+            RunOptimizer(std::unique_ptr<CAnimation>(s), options);
         // Handed to the interface thread; dropped unseen when the runner is gone by then.
         QMetaObject::invokeMethod(
             this, [this, result, generation] { OnWorkerDone(result, generation); },

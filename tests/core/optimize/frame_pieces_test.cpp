@@ -35,12 +35,29 @@ Frame Make(std::vector<std::string> rows, Point pos = {}) {
     return f;
 }
 
-// The canvas a decoder shows: -1 transparent, else the index.
+// The same frame in true colour: each index becomes a colour of its own.
+Frame Deepen(const Frame& f) {
+    Frame d;
+    const int w = DibWidth(f.image.get()), h = DibHeight(f.image.get());
+    d.image = DibCreate(w, h, 24, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = DibRow(f.image.get(), y)[x];
+            uint8_t* p = DibRow(d.image.get(), y) + x * 3;
+            p[0] = v, p[1] = uint8_t(255 - v), p[2] = uint8_t(v ^ 0x5A);
+        }
+    d.mask = f.mask ? DibCopy(f.mask.get()) : nullptr;
+    d.pos = f.pos;
+    return d;
+}
+
+// The canvas a decoder shows: -1 transparent, else the pixel's value.
 using Screen = std::map<std::pair<int, int>, int>;
 void Draw(Screen& s, const Image* img, const Image* mask, Point pos) {
     for (int y = 0; y < DibHeight(img); ++y)
         for (int x = 0; x < DibWidth(img); ++x)
-            if (!MaskIsTransparent(mask, x, y)) s[{pos.x + x, pos.y + y}] = DibRow(img, y)[x];
+            if (!MaskIsTransparent(mask, x, y))
+                s[{pos.x + x, pos.y + y}] = int(FramePixelValue(img, x, y));
 }
 Screen Show(const Frame& f) {
     Screen s;
@@ -160,11 +177,14 @@ TEST(SplitEmbedded, PiecesReproduceTheNextFrameOnRandomPairs) {
     EXPECT_GT(transparencyForms, 100);
 }
 
-TEST(SplitEmbedded, OpaqueFramesAtOnePlaceSplitAsTheGeneralCaseDoes) {
+class SplitAtOnePlace : public testing::TestWithParam<int> {};
+
+TEST_P(SplitAtOnePlace, OpaqueFramesSplitAsTheGeneralCaseDoes) {
     // Whole opaque frames at one place take a quicker road (rows compared as bytes, the
-    // screen's transparency row by row); an all-opaque mask on the next frame sends the same
-    // pair down the general road. Both must find the same pieces, and the pieces must turn the
-    // screen into the next frame.
+    // screen's transparency row by row), in palette indices and in true colour alike; an
+    // all-opaque mask on the next frame sends the same pair down the general road. Both must
+    // find the same pieces, and the pieces must turn the screen into the next frame.
+    const bool trueColor = GetParam() == 24;
     std::mt19937 rng(11);
     int changedPairs = 0, transparencyForms = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -182,13 +202,14 @@ TEST(SplitEmbedded, OpaqueFramesAtOnePlaceSplitAsTheGeneralCaseDoes) {
                 if (int(rng() % 100) < holes) screenRows[size_t(y)][size_t(x)] = '.';
             }
         Frame screen = Make(screenRows, pos);
-        const Frame next = Make(nextRows, pos);
+        Frame next = Make(nextRows, pos);
         // Under its holes the screen keeps the next frame's values: a hole must be drawn over
         // even where the hidden value already matches.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (MaskIsTransparent(screen.mask.get(), x, y))
                     DibRow(screen.image.get(), y)[x] = DibRow(next.image.get(), y)[x];
+        if (trueColor) screen = Deepen(screen), next = Deepen(next);
         ASSERT_FALSE(next.mask);
         const ImagePtr opaque = CreateFrameMask(w, h);
         CSpiltEmbededDIB quick, general;
@@ -216,6 +237,53 @@ TEST(SplitEmbedded, OpaqueFramesAtOnePlaceSplitAsTheGeneralCaseDoes) {
     }
     EXPECT_GT(changedPairs, 1000);
     EXPECT_GT(transparencyForms, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SplitAtOnePlace, testing::Values(8, 24));
+
+TEST(IndexExactly, OwnColoursInOrderOrNothingWhenTooMany) {
+    // 24-bit rows of colour letters; '.' is transparent.
+    auto picture = [](const std::vector<std::string>& rows) {
+        Frame f = Deepen(Make(rows));
+        return f;
+    };
+    struct Case {
+        std::vector<std::string> rows;
+        int maxColors;
+        std::string indices;  // expected, row after row; empty: refused
+        int tableSize;
+    };
+    const Case cases[] = {
+        {{"abca", "ccba"}, 3, "01202210", 3},
+        {{"abca", "ccbd"}, 3, "", 0},          // one colour too many
+        {{"b.ab", ".b.a"}, 2, "00100001", 2},  // masked pixels neither count nor keep a value
+        {{"....", "...."}, 4, "00000000", 1},  // nothing opaque: one unused entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows[0] + "/" + c.rows[1]);
+        const Frame f = picture(c.rows);
+        ImagePtr out = IndexExactly(f.image.get(), f.mask.get(), c.maxColors);
+        if (c.indices.empty()) {
+            EXPECT_EQ(out, nullptr);
+            continue;
+        }
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->biBitCount, 8);
+        EXPECT_EQ(int(DibPaletteEntries(out.get())), c.tableSize);
+        std::string got;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) got += char('0' + DibRow(out.get(), y)[x]);
+        EXPECT_EQ(got, c.indices);
+        // Every opaque pixel shows its own colour through the table.
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                if (MaskIsTransparent(f.mask.get(), x, y)) continue;
+                const RGBQUAD q = DibPalette(out.get())[DibRow(out.get(), y)[x]];
+                const uint8_t* p = DibRow(f.image.get(), y) + x * 3;
+                EXPECT_EQ(std::make_tuple(q.rgbBlue, q.rgbGreen, q.rgbRed),
+                          std::make_tuple(p[0], p[1], p[2]));
+            }
+    }
 }
 
 TEST(MakeEmptyPiece, OneTransparentPixelInTheFramesFormat) {

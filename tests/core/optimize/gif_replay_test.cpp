@@ -166,12 +166,15 @@ TEST_P(GifReplay, TheSaveRoadGivesWhatTheFourStepsGive) {
     }
     const std::vector<int> stepMethods = methods();
     const std::pair<uint64_t, int> roads[] = {
-        {COptimizedFrameList::kKeptComposedBytes, 0}, {0, 1}, {0, 3}, {50000, 4}};
+        {CGifBuildOptions::kKeptComposedBytes, 0}, {0, 1}, {0, 3}, {50000, 4}};
     for (auto [keep, threads] : roads) {
         SCOPED_TRACE(testing::Message() << "keep " << keep << " threads " << threads);
         clearMethods();
         COptimizedFrameList save;
-        ASSERT_TRUE(save.BuildForSave(anim, nullptr, keep, threads));
+        CGifBuildOptions options;
+        options.keepBytes = keep;
+        options.threads = threads;
+        ASSERT_TRUE(save.BuildGif(anim, nullptr, options));
         EXPECT_EQ(methods(), stepMethods);
         EXPECT_EQ(save.paletteSize, steps.paletteSize);
         EXPECT_EQ(save.transparentIndex, steps.transparentIndex);

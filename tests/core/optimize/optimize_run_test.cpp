@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <numeric>
+#include <vector>
 
 #include "gif_fixtures.h"
 #include "imageio/image_io.h"
@@ -32,15 +35,16 @@ TEST(OptimizeRun, TheSnapshotCopiesEveryPictureAndTheRunCountsTheSavedBytes) {
         }
         for (bool global : {true, false}) {
             SCOPED_TRACE(global);
-            auto r = RunOptimizer(SnapshotAnimation(a), global);
+            CGifBuildOptions options;
+            options.globalPalette = global;
+            auto r = RunOptimizer(SnapshotAnimation(a), options);
             ASSERT_TRUE(r->ok);
             const std::filesystem::path path = PrivateTempDir() / "run.gif";
             COrvImageInfoPack pack;
             COrvGifExportData gifData;
             pack.format = kFormatGIF;
             pack.path = path;
-            ASSERT_TRUE(BuildGifExportData(a, pack, gifData, nullptr));
-            gifData.globalPalette = global ? 1 : 0;
+            ASSERT_TRUE(BuildGifExportData(a, pack, gifData, nullptr, options));
             ASSERT_EQ(SaveImage(&pack, nullptr), ORV_OK);
             EXPECT_EQ(r->size, std::filesystem::file_size(path));
             EXPECT_EQ(r->drawLists.size(), r->list.entries.size());
@@ -52,14 +56,42 @@ TEST(OptimizeRun, TheSnapshotCopiesEveryPictureAndTheRunCountsTheSavedBytes) {
     }
 }
 
-TEST(OptimizeRun, ACancelledRunGivesNoResult) {
+TEST(OptimizeRun, ReportsEveryFrameAndStopsWithinAFrameOfACancel) {
     CAnimation a;
     ScreenRecording(a, 1);
-    int asked = 0;
-    auto r = RunOptimizer(SnapshotAnimation(a), true, [&] { return ++asked >= 2; });
-    EXPECT_FALSE(r->ok);
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(r->drawLists.empty());
+    const int n = a.GetFrameCount();
+    ASSERT_GE(n, 4);
+    std::vector<int> done;
+    int total = 0;
+    CGifBuildOptions options;
+    options.framesDone = [&](int d, int t) {
+        done.push_back(d);
+        total = t;
+    };
+    ASSERT_TRUE(RunOptimizer(SnapshotAnimation(a), options)->ok);
+    std::vector<int> every(size_t(2 * n));
+    std::iota(every.begin(), every.end(), 1);
+    EXPECT_EQ(done, every);
+    EXPECT_EQ(total, 2 * n);
+
+    // Raised after frame k of either pass (and with the frames over several threads): no
+    // result, and no frame done after it.
+    for (int threads : {1, 3})
+        for (int k : {1, n - 1, n, n + 1, 2 * n - 1}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads << " k " << k);
+            std::atomic<bool> stop{false};
+            int last = 0;
+            options.threads = threads;
+            options.framesDone = [&](int d, int) {
+                last = d;
+                if (d >= k) stop = true;
+            };
+            options.cancelled = [&] { return stop.load(); };
+            auto r = RunOptimizer(SnapshotAnimation(a), options);
+            EXPECT_FALSE(r->ok);
+            EXPECT_EQ(last, k);
+            EXPECT_TRUE(r->drawLists.empty());
+        }
 }
 
 }  // namespace
