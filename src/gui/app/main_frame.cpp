@@ -18,16 +18,16 @@
 
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
+#include "gui/app/canvas_edit_commands.h"
+#include "gui/app/effect_commands.h"
 #include "gui/app/frame_commands_ui.h"
 #include "gui/app/property_pages.h"
-#include "gui/canvas/canvas_edit_commands.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/canvas/paint_options.h"
-#include "gui/canvas/zoom.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/controls/theme_icon.h"
-#include "gui/effects/effect_commands.h"
+#include "gui/controls/zoom.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/save_as_commands.h"
 #include "gui/panels/image_commands_ui.h"
@@ -36,8 +36,8 @@
 #include "gui/platform/command_ids.h"
 #include "gui/platform/keyboard_locks.h"
 #include "gui/platform/progress_status_bar.h"
-#include "gui/properties/object_properties_bar.h"
 #include "gui/platform/string_table.h"
+#include "gui/properties/object_properties_bar.h"
 
 namespace animotra::gui {
 namespace {

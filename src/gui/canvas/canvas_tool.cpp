@@ -4,7 +4,7 @@
 
 #include "actions/move_actions.h"
 #include "base/settings.h"
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 #include "raster/selection.h"
 
 namespace animotra::gui {

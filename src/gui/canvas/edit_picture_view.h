@@ -9,8 +9,8 @@
 
 #include "document/animotra_doc.h"
 #include "gui/canvas/canvas_tool.h"
-#include "gui/canvas/original_view.h"
 #include "gui/canvas/transform_tracker.h"
+#include "gui/controls/original_view.h"
 #include "gui/platform/command_router.h"
 #include "raster/dib.h"
 

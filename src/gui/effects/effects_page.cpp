@@ -19,7 +19,7 @@
 #include "base/settings.h"
 #include "document/animotra_doc.h"
 #include "effects/ripple_effect.h"
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 #include "gui/effects/effect_option_pages.h"
 #include "gui/platform/image_qt.h"
 #include "gui/platform/string_table.h"

@@ -11,7 +11,7 @@
 
 #include "effects/effect_pieces.h"
 #include "effects/transitions.h"
-#include "gui/canvas/original_view.h"
+#include "gui/controls/original_view.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/controls/playback_button_bar.h"
 #include "gui/io/hot_spot_picker.h"
 #include "gui/io/hot_spot_rules.h"
-#include "gui/optimize/playback_button_bar.h"
 #include "gui/platform/string_table.h"
 #include "model/animation.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 
 namespace animotra::gui {
 

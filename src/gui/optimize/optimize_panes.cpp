@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "gui/canvas/zoom.h"
 #include "gui/controls/frame_drawing.h"
+#include "gui/controls/zoom.h"
 #include "gui/optimize/optimize_layout.h"
 #include "gui/platform/image_qt.h"
 #include "model/anim_frame.h"

@@ -21,9 +21,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "gui/canvas/zoom.h"
 #include "gui/controls/frame_drawing.h"
 #include "gui/controls/theme_icon.h"
+#include "gui/controls/zoom.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
 #include "gui/platform/progress_status_bar.h"

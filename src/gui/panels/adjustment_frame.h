@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "actions/image_process_commands.h"
-#include "gui/canvas/original_view.h"
+#include "gui/controls/original_view.h"
 
 class QCheckBox;
 class QComboBox;

@@ -23,7 +23,7 @@
 #include "base/byte_stream.h"
 #include "gui/app/animotra_view.h"
 #include "gui/canvas/edit_picture_view.h"
-#include "gui/canvas/original_view.h"
+#include "gui/controls/original_view.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/progress_status_bar.h"
 #include "gui/platform/web_browser.h"
@@ -64,8 +64,7 @@ struct CommandTable : AppFixture {
         for (const SettingRow& row : SettingsTable()) out << AppSettings().*row.member << ',';
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         if (clip)
-            for (const QString& f : clip->formats())
-                out << f.toStdString() << qHash(clip->data(f));
+            for (const QString& f : clip->formats()) out << f.toStdString() << qHash(clip->data(f));
         out << '|' << dialogs.size() << ' ' << messages.size() << ' ' << fileDialogs << ' '
             << urls.size();
         return out.str();

@@ -14,7 +14,7 @@
 #include "base/settings.h"
 #include "document/animotra_doc.h"
 #include "gui/canvas/edit_picture_view.h"
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 #include "gui/platform/string_table.h"
 #include "model/frame_object.h"
 #include "model/shape.h"

@@ -17,7 +17,7 @@
 #include "gui/app/document_shell.h"
 #include "gui/app/main_frame.h"
 #include "gui/canvas/edit_picture_view.h"
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 #include "model/frame_object.h"
 #include "model/text_run.h"
 #include "model/text_shape.h"

@@ -16,10 +16,10 @@
 
 #include "../app_fixture.h"
 #include "document/save_commands.h"
+#include "gui/controls/playback_button_bar.h"
 #include "gui/io/export_dialogs.h"
 #include "gui/io/hot_spot_picker.h"
 #include "gui/io/save_as_commands.h"
-#include "gui/optimize/playback_button_bar.h"
 
 namespace animotra::gui {
 namespace {

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 #include "gui/platform/command_ids.h"
 #include "panel_fixture.h"
 #include "raster/obj_image.h"

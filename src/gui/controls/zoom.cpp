@@ -1,4 +1,4 @@
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 
 #include "gui/platform/command_ids.h"
 

@@ -1,4 +1,4 @@
-#include "gui/effects/effect_commands.h"
+#include "gui/app/effect_commands.h"
 
 #include "effects/transitions.h"
 #include "gui/app/animotra_view.h"

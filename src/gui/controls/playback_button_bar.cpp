@@ -1,4 +1,4 @@
-#include "gui/optimize/playback_button_bar.h"
+#include "gui/controls/playback_button_bar.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "gui/canvas/original_view.h"
+#include "gui/controls/original_view.h"
 
 #include <QScrollBar>
 
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 
 namespace animotra::gui {
 

@@ -1,11 +1,11 @@
-#include "gui/canvas/zoom.h"
+#include "gui/controls/zoom.h"
 
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 
 #include "../gui_test_app.h"
-#include "gui/canvas/original_view.h"
+#include "gui/controls/original_view.h"
 #include "gui/platform/command_ids.h"
 
 namespace animotra::gui {

@@ -1,4 +1,4 @@
-#include "gui/canvas/canvas_edit_commands.h"
+#include "gui/app/canvas_edit_commands.h"
 
 #include <QAction>
 #include <QMenu>
