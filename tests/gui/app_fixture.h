@@ -96,11 +96,14 @@ inline void OnNextDialog(std::function<void(QDialog&)> work) {
 struct AppFixture : ::testing::Test {
     void SetUp() override {
         App();
+        // The settings and desktop files of this test alone.
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         AppSettings() = CSettings();
         SetMessageBoxHandler(
             [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
                 messages << t;
-                return QMessageBox::Ok;
+                return answer;
             });
     }
     void TearDown() override {
@@ -174,6 +177,8 @@ struct AppFixture : ::testing::Test {
     CMainFrame* frame = nullptr;
     CDocumentShell* shell = nullptr;
     QStringList messages;
+    // What every message box is answered.
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
     QString proposed;
     int dialogs = 0;
 };

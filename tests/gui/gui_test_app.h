@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 namespace animotra::gui::test {
@@ -29,6 +31,13 @@ inline QApplication& App() {
     // X11 plugin crashes in the application's destructor then.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// Lets the event loop run for ms milliseconds: timers fire, windows paint, queued work is done.
+inline void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A window's title as the window shows it: its modified mark "*" in place of "[*]".

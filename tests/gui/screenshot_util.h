@@ -1,23 +1,17 @@
-// What the screenshot tests share: waiting while the event loop paints, and saving a window's
-// picture where the gui_screenshot test collects them.
+// What the screenshot tests share: saving a window's picture where the gui_screenshot test
+// collects them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
-namespace animotra::gui::test {
+#include "gui_test_app.h"
 
-inline void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace animotra::gui::test {
 
 // Saves the window's picture under the screenshot folder and says where.
 inline void SaveShot(QWidget* window, const QByteArray& out, const QString& name) {

@@ -25,8 +25,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../gui_test_app.h"
-#include "../test_start_options.h"
+#include "../app_fixture.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -76,10 +75,9 @@ COLORREF PixelAt(const Image* img, int x, int y) {
     return RGB(p[2], p[1], p[0]);
 }
 
-struct DocShell : ::testing::Test {
+struct DocShell : test::AppFixture {
     void SetUp() override {
-        test::App();
-        AppSettings() = CSettings();
+        AppFixture::SetUp();
         const std::vector<COLORREF> colours{RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255)};
         CAnimation a;
         MakeSquares(a, colours);
@@ -94,24 +92,14 @@ struct DocShell : ::testing::Test {
                 return buttons == (QMessageBox::Yes | QMessageBox::No) ? goOn : answer;
             });
     }
-    void TearDown() override {
-        app.reset();
-        SetMessageBoxHandler(nullptr);
-    }
     void Start(const QStringList& args = {}) {
-        app = std::make_unique<CAnimotraApp>();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app->InitInstance(args, opt));
-        frame = app->MainFrame();
-        shell = app->DocumentShell();
-        ASSERT_NE(shell, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AppFixture::Start(args));
         canvas = frame->View()->EditPictureView();
         shell->promptSaveName = [this](const QString& proposed, bool) {
             proposals << proposed;
             return saveName;
         };
     }
-    CAnimotraDoc& Doc() { return shell->Doc(); }
     // Shows the Preview page and waits for its file: the write goes on a worker.
     void ShowPreview() {
         frame->View()->Tabs()->setCurrentIndex(3);
@@ -129,14 +117,9 @@ struct DocShell : ::testing::Test {
         return img;
     }
 
-    QTemporaryDir dir;
     QString gif, project;
-    std::unique_ptr<CAnimotraApp> app;
-    CMainFrame* frame = nullptr;
-    CDocumentShell* shell = nullptr;
     CEditPictureView* canvas = nullptr;
-    QStringList messages, proposals;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QStringList proposals;
     QMessageBox::StandardButton goOn = QMessageBox::Yes;
     std::optional<QString> saveName;
 };

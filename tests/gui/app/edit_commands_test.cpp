@@ -44,8 +44,6 @@ void Type(CSpinIntegerEdit* edit, int value) {
 struct EditCommands : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         // A project keeps the three objects of each frame as they are.
         CAnimation a;
         MakeMovingSquare(a, 2, 60, 40);

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cmath>
 #include <cstdio>
 
@@ -57,12 +55,6 @@ void MakeBounce(CAnimation& a) {
     }
 }
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 TEST(Screenshot, FramesListWithTheFrameAndAnimationPages) {
     const QByteArray out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
     if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
@@ -90,7 +82,7 @@ TEST(Screenshot, FramesListWithTheFrameAndAnimationPages) {
     bar->FramesList()->verticalScrollBar()->setValue(180);
     frame->Router().UpdateAll();
     bar->FramesList()->viewport()->update();
-    Wait(600);
+    test::Wait(600);
     QDir().mkpath(QString::fromUtf8(out));
     const QDir folder(QString::fromUtf8(out));
     const QString main = folder.filePath("frames_list_main_window.png");
@@ -98,7 +90,7 @@ TEST(Screenshot, FramesListWithTheFrameAndAnimationPages) {
     // The list tab and the Animation tab side by side.
     QPixmap listTab = bar->grab();
     bar->ShowAnimationTab();
-    Wait(200);
+    test::Wait(200);
     QPixmap animationTab = bar->grab();
     QPixmap both(listTab.width() + animationTab.width(),
                  std::max(listTab.height(), animationTab.height()));

@@ -22,8 +22,7 @@
 #include <QToolButton>
 
 #include "../../core/actions/frame_order.h"
-#include "../gui_test_app.h"
-#include "../test_start_options.h"
+#include "../app_fixture.h"
 #include "actions/frame_commands.h"
 #include "base/byte_stream.h"
 #include "base/settings.h"
@@ -71,41 +70,26 @@ void MakeFrames(CAnimation& a, int count) {
     }
 }
 
-struct FramesList : ::testing::Test {
+struct FramesList : test::AppFixture {
     void SetUp() override {
-        test::App();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
-        AppSettings() = CSettings();
+        AppFixture::SetUp();
+        answer = QMessageBox::Yes;
         CAnimation a;
         MakeFrames(a, 6);
         const QString project = dir.filePath("frames.amt");
         ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
-        SetMessageBoxHandler(
-            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
-                messages << t;
-                return answer;
-            });
-        app = std::make_unique<CAnimotraApp>();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app->InitInstance({project}, opt));
-        frame = app->MainFrame();
+        ASSERT_NO_FATAL_FAILURE(Start({project}));
         frame->resize(1000, 900);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         bar = frame->AnimationViewBar();
         list = bar->FramesList();
-        doc = &app->DocumentShell()->Doc();
+        doc = &Doc();
         ASSERT_EQ(doc->GetFrameCount(), 6);
         F = doc->Frames();
         doc->SetModifiedFlag(false);
         QApplication::processEvents();
     }
-    void TearDown() override {
-        app.reset();
-        SetMessageBoxHandler(nullptr);
-    }
-
     QPoint RowPoint(int row, int dy = 50) const {
         return {list->viewport()->width() / 2, row * 100 + dy - list->verticalScrollBar()->value()};
     }
@@ -144,15 +128,10 @@ struct FramesList : ::testing::Test {
         EXPECT_TRUE(Bytes() == after) << "redo";
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<CAnimotraApp> app;
-    CMainFrame* frame = nullptr;
     CAnimationViewBar* bar = nullptr;
     CFramesListView* list = nullptr;
     CAnimotraDoc* doc = nullptr;
     std::vector<CAnimFrame*> F;
-    QStringList messages;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
 };
 
 TEST_F(FramesList, ClickCtrlAndShiftSelectAndMakeTheLastFrameCurrent) {

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,11 +13,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
-#include "../gui_test_app.h"
-#include "../test_start_options.h"
+#include "../app_fixture.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/main_frame.h"
@@ -34,12 +31,6 @@
 namespace animotra::gui {
 namespace {
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The screen's picture of the rectangle (popup menus are windows of their own), saved under
 // the screenshot folder.
 void SaveScreen(const QRect& area, const QByteArray& out, const QString& name) {
@@ -52,22 +43,16 @@ void SaveScreen(const QRect& area, const QByteArray& out, const QString& name) {
     std::printf("screenshot: %s\n", qPrintable(QFileInfo(png).absoluteFilePath()));
 }
 
-struct ShellScreenshot : ::testing::Test {
+struct ShellScreenshot : test::AppFixture {
     void SetUp() override {
         out = qgetenv("ANIMOTRA_SCREENSHOT_DIR");
         if (out.isEmpty()) GTEST_SKIP() << "runs under the virtual X server only";
-        test::App();
-        AppSettings() = CSettings();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app.InitInstance({}, opt));
-        frame = app.MainFrame();
+        AppFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start());
         frame->setGeometry(0, 0, 1100, 760);
-        Wait(500);
+        test::Wait(500);
     }
     QByteArray out;
-    QTemporaryDir dir;
-    CAnimotraApp app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(ShellScreenshot, MainWindowAtStartAndWithEachMenuOpen) {
@@ -82,15 +67,15 @@ TEST_F(ShellScreenshot, MainWindowAtStartAndWithEachMenuOpen) {
         for (int attempt = 0; attempt < 5 && !menu->isVisible(); ++attempt) {
             frame->activateWindow();
             frame->raise();
-            Wait(100);
+            test::Wait(100);
             menu->popup(bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
-            Wait(300);
+            test::Wait(300);
         }
         EXPECT_TRUE(menu->isVisible()) << menu->title().toStdString();
         const QString name = menu->title().remove('&').toLower();
         SaveScreen(area, out, QStringLiteral("shell_menu_%1.png").arg(name));
         menu->hide();
-        Wait(100);
+        test::Wait(100);
     }
 }
 
@@ -98,12 +83,12 @@ TEST_F(ShellScreenshot, NewAnimationAndPreferencesDialogs) {
     CSettings settings;
     CNewAnimationDialog newDialog(settings, frame);
     newDialog.show();
-    Wait(300);
+    test::Wait(300);
     SaveScreen(newDialog.frameGeometry(), out, QStringLiteral("new_animation_dialog.png"));
     newDialog.hide();
     CPreferencesDialog preferences(PreferenceValues{}, frame);
     preferences.show();
-    Wait(300);
+    test::Wait(300);
     SaveScreen(preferences.frameGeometry(), out, QStringLiteral("preferences_dialog.png"));
 }
 
@@ -115,7 +100,7 @@ TEST_F(ShellScreenshot, LockKeysShowInTheStatusBar) {
     const auto lock = [&](unsigned mask, bool on) {
         XkbLockModifiers(display, XkbUseCoreKbd, mask, on ? mask : 0);
         XSync(display, False);
-        Wait(100);
+        test::Wait(100);
         frame->UpdateLockPanes();
     };
     const unsigned numMask = XkbKeysymToModifiers(display, XK_Num_Lock);

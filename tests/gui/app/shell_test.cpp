@@ -16,8 +16,6 @@
 #include <QUrl>
 
 #include "../app_fixture.h"
-#include "../gui_test_app.h"
-#include "../test_start_options.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/animotra_view.h"
@@ -30,19 +28,11 @@
 namespace animotra::gui {
 namespace {
 
-struct Shell : ::testing::Test {
+struct Shell : test::AppFixture {
     void SetUp() override {
-        test::App();
-        AppSettings() = CSettings();
-        SetMessageBoxHandler(
-            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
-                messages << t;
-                return QMessageBox::No;
-            });
-        app = std::make_unique<CAnimotraApp>();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app->InitInstance({}, opt));
-        frame = app->MainFrame();
+        AppFixture::SetUp();
+        answer = QMessageBox::No;
+        ASSERT_NO_FATAL_FAILURE(Start());
         view = frame->View();
         // The program's own mode changes run, and each is noted on the way.
         auto modeChange = view->onModeChange;
@@ -51,12 +41,7 @@ struct Shell : ::testing::Test {
             modeChange(m, enter);
         };
     }
-    void TearDown() override {
-        app.reset();
-        SetMessageBoxHandler(nullptr);
-    }
     CCmdUI State(int id) { return frame->Router().QueryState(id); }
-    CAnimotraDoc& Doc() { return app->DocumentShell()->Doc(); }
     // A small file of the kind the name says, written by the program.
     QString Write(const QString& name) {
         CAnimation a;
@@ -67,11 +52,7 @@ struct Shell : ::testing::Test {
         return path;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<CAnimotraApp> app;
-    CMainFrame* frame = nullptr;
     CAnimotraView* view = nullptr;
-    QStringList messages;
     std::vector<std::pair<int, bool>> modeCalls;
 };
 

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "../gui_test_app.h"
 #include "../test_start_options.h"
@@ -24,12 +22,6 @@
 
 namespace animotra::gui {
 namespace {
-
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct EditPageShots {
     CEditPictureView* canvas;
@@ -102,14 +94,14 @@ TEST(Screenshot, EditPageWithEachOptionPage) {
     }
     doc.UpdateAllViews(nullptr, HINT_FRAMES_CHANGED, doc.GetFrame(0));
     frame->show();
-    Wait(300);
+    test::Wait(300);
     EditPageShots shots{frame->View()->EditPictureView()};
     CEditPictureView* canvas = shots.canvas;
     canvas->SetZoom(2);
-    Wait(100);
+    test::Wait(100);
     QDir().mkpath(QString::fromLocal8Bit(out));
     const auto save = [&](const char* name) {
-        Wait(150);
+        test::Wait(150);
         const QString path = QDir(QString::fromLocal8Bit(out)).filePath(name);
         EXPECT_TRUE(frame->grab().save(path)) << path.toStdString();
         std::printf("screenshot: %s\n", path.toStdString().c_str());

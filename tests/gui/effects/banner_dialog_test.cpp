@@ -22,9 +22,8 @@
 #include <QToolButton>
 
 #include "../../core/effects/effect_fixtures.h"
-#include "../gui_test_app.h"
+#include "../app_fixture.h"
 #include "../screenshot_util.h"
-#include "../test_start_options.h"
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "gui/app/animotra_app.h"
@@ -109,12 +108,9 @@ TEST(BannerRules, ZoomScaleRangesCentringAndTheClock) {
     EXPECT_EQ(NextBannerStep(3, 4, 100, 10), 0);
 }
 
-struct BannerDialogTest : ::testing::Test {
+struct BannerDialogTest : test::AppFixture {
     void SetUp() override {
-        test::App();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
-        AppSettings() = CSettings();
+        AppFixture::SetUp();
         // One photo object on a 200 x 80 canvas, in two frames.
         CAnimation a;
         a.m_nWidth = 200;
@@ -123,37 +119,27 @@ struct BannerDialogTest : ::testing::Test {
         inst->GetObject()->SetName("Obj - 1");
         a.m_objects.AddTail(inst->GetObject());
         for (int k = 0; k < 2; ++k) {
-            RefPtr<CAnimFrame> frame(new CAnimFrame(30));
+            RefPtr<CAnimFrame> shown(new CAnimFrame(30));
             RefPtr<CObjectInstance> copy(new CObjectInstance(*inst));
-            frame->m_instances.AddTail(copy.get());
-            a.AddFrame(frame.get());
+            shown->m_instances.AddTail(copy.get());
+            a.AddFrame(shown.get());
         }
         project = dir.filePath("photo.amt");
         ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
-        SetMessageBoxHandler(
-            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
-                messages << t;
-                return QMessageBox::Ok;
-            });
-        app = std::make_unique<CAnimotraApp>();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app->InitInstance({project}, opt));
-        frame_ = app->MainFrame();
+        ASSERT_NO_FATAL_FAILURE(Start({project}));
     }
     void TearDown() override {
         SetBannerDialogRunner(nullptr);
-        app.reset();
-        SetMessageBoxHandler(nullptr);
+        AppFixture::TearDown();
     }
-    CAnimotraDoc& Doc() { return app->DocumentShell()->Doc(); }
     // Edit > Add Banner Text, from the menu bar's own action.
     void AddBannerText() {
-        frame_->Router().UpdateAll();
+        frame->Router().UpdateAll();
         QAction* action = nullptr;
-        for (QAction* menu : frame_->menuBar()->actions())
+        for (QAction* menu : frame->menuBar()->actions())
             if (menu->menu() && menu->text() == QObject::tr("&Edit"))
                 for (QAction* a : menu->menu()->actions())
-                    if (a == frame_->Router().ActionFor(ID_ADD_BANNER_TEXT)) action = a;
+                    if (a == frame->Router().ActionFor(ID_ADD_BANNER_TEXT)) action = a;
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled());
         EXPECT_FALSE(action->icon().isNull());
@@ -185,11 +171,7 @@ struct BannerDialogTest : ::testing::Test {
         Control<QSpinBox>(d, 1309)->setValue(6);
     }
 
-    QTemporaryDir dir;
     QString project;
-    std::unique_ptr<CAnimotraApp> app;
-    CMainFrame* frame_ = nullptr;
-    QStringList messages;
 };
 
 TEST_F(BannerDialogTest, OkInsertsTheStyledBannerAfterTheCurrentFrameAndUndoTakesItBack) {
@@ -306,9 +288,9 @@ TEST_F(BannerDialogTest, CancelChangesNothingAndTheCommandWaitsForTheEditPage) {
     });
     AddBannerText();
     EXPECT_EQ(Doc().GetFrameCount(), 2);
-    frame_->View()->ActivatePage(1);
-    frame_->Router().UpdateAll();
-    EXPECT_FALSE(frame_->Router().ActionFor(ID_ADD_BANNER_TEXT)->isEnabled());
+    frame->View()->ActivatePage(1);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(frame->Router().ActionFor(ID_ADD_BANNER_TEXT)->isEnabled());
 }
 
 TEST_F(BannerDialogTest, ThePreviewPlaysAtTheFramesDelaysAndRefusesWithoutTextOrEvents) {

@@ -17,8 +17,7 @@
 #include <cstring>
 
 #include "../../core/effects/effect_fixtures.h"
-#include "../gui_test_app.h"
-#include "../test_start_options.h"
+#include "../app_fixture.h"
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "effects/transitions.h"
@@ -36,47 +35,33 @@
 namespace animotra::gui {
 namespace {
 
-struct EffectsPage : ::testing::Test {
+struct EffectsPage : test::AppFixture {
     void SetUp() override {
-        test::App();
-        AppSettings() = CSettings();
+        AppFixture::SetUp();
         // Two photo objects on a 120 x 90 canvas, both shown in the one frame.
         CAnimation a;
         a.m_nWidth = 120;
         a.m_nHeight = 90;
-        RefPtr<CAnimFrame> frame(new CAnimFrame(30));
+        RefPtr<CAnimFrame> shown(new CAnimFrame(30));
         for (int k = 0; k < 2; ++k) {
             RefPtr<CObjectInstance> inst =
                 animotra::test::PhotoInstance(50 + 10 * k, 40, 5 + 55 * k, 20);
             inst->GetObject()->SetName("Obj - " + std::to_string(k + 1));
             a.m_objects.AddTail(inst->GetObject());
-            frame->m_instances.AddTail(inst.get());
+            shown->m_instances.AddTail(inst.get());
         }
-        a.AddFrame(frame.get());
+        a.AddFrame(shown.get());
         project = dir.filePath("photos.amt");
         ASSERT_TRUE(a.WriteProject(project.toStdString(), nullptr));
-        SetMessageBoxHandler(
-            [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons) {
-                messages << t;
-                return QMessageBox::Ok;
-            });
-        app = std::make_unique<CAnimotraApp>();
-        StartOptions opt = test::TestStartOptions(dir);
-        ASSERT_TRUE(app->InitInstance({project}, opt));
-        frame_ = app->MainFrame();
-        page = frame_->View()->EffectsPage();
+        ASSERT_NO_FATAL_FAILURE(Start({project}));
+        page = frame->View()->EffectsPage();
         bar = page->Bar();
         view = page->View();
         Doc().m_selectedObjects.AddTail(Doc().m_objects.GetAt(0));
     }
-    void TearDown() override {
-        app.reset();
-        SetMessageBoxHandler(nullptr);
-    }
-    CAnimotraDoc& Doc() { return app->DocumentShell()->Doc(); }
     void Command(int id) {
-        frame_->Router().UpdateAll();
-        QAction* a = frame_->Router().ActionFor(id);
+        frame->Router().UpdateAll();
+        QAction* a = frame->Router().ActionFor(id);
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(a->isEnabled()) << id;
         a->trigger();
@@ -86,14 +71,10 @@ struct EffectsPage : ::testing::Test {
         return bar->OptionPage() ? bar->OptionPage()->findChild<W*>(PageControlName(id)) : nullptr;
     }
 
-    QTemporaryDir dir;
     QString project;
-    std::unique_ptr<CAnimotraApp> app;
-    CMainFrame* frame_ = nullptr;
     CEffectsFrameWnd* page = nullptr;
     CEffectsOptionsDlgBar* bar = nullptr;
     CEffectsRenderView* view = nullptr;
-    QStringList messages;
 };
 
 TEST_F(EffectsPage, EachEffectOfTheMenuShowsThePageWithItChosenAndItsOwnOptions) {
@@ -102,7 +83,7 @@ TEST_F(EffectsPage, EachEffectOfTheMenuShowsThePageWithItChosenAndItsOwnOptions)
         const QString name = QString::fromStdString(names.At(k)->GetName());
         SCOPED_TRACE(name.toStdString());
         Command(kTransitionEffectCommands[size_t(k)]);
-        EXPECT_EQ(frame_->View()->WorkspaceMode(), 1);
+        EXPECT_EQ(frame->View()->WorkspaceMode(), 1);
         ASSERT_NE(bar->List()->currentItem(), nullptr);
         EXPECT_EQ(bar->List()->currentItem()->text(), name);
         ASSERT_NE(bar->CurrentEffect(), nullptr);
@@ -122,9 +103,9 @@ TEST_F(EffectsPage, EachEffectOfTheMenuShowsThePageWithItChosenAndItsOwnOptions)
     Command(ID_EFFECT_MOSAIC);
     EXPECT_EQ(bar->OptionPage(), mosaic);
     // Out of the page the Preview page's mode turns the commands off.
-    frame_->View()->ActivatePage(3);
-    frame_->Router().UpdateAll();
-    EXPECT_FALSE(frame_->Router().ActionFor(ID_EFFECT_FADE)->isEnabled());
+    frame->View()->ActivatePage(3);
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(frame->Router().ActionFor(ID_EFFECT_FADE)->isEnabled());
 }
 
 TEST_F(EffectsPage, OptionPagesWriteTheirEffectAndRestartThePreview) {
@@ -238,7 +219,7 @@ TEST_F(EffectsPage, ThePreviewClockShowsEveryPieceForItsDelayAndTheKeyFrameForTh
 
 TEST_F(EffectsPage, AddToAnimationInsertsTheFramesAndGoesBackToEditing) {
     Command(ID_EFFECT_IRIS_WIPE);
-    CFramesListView* list = frame_->AnimationViewBar()->FramesList();
+    CFramesListView* list = frame->AnimationViewBar()->FramesList();
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isEnabled());  // the frame shown stays put while the page shows
     bar->findChild<QSpinBox*>(BarControlName(IDC_EFFECT_FRAMES))->setValue(3);
@@ -249,7 +230,7 @@ TEST_F(EffectsPage, AddToAnimationInsertsTheFramesAndGoesBackToEditing) {
     bar->findChild<QPushButton*>(BarControlName(IDC_EFFECT_ADD))->click();
     EXPECT_EQ(Doc().GetFrameCount(), 4);
     EXPECT_EQ(Doc().m_objects.GetCount(), objects + 3);
-    EXPECT_EQ(frame_->View()->WorkspaceMode(), 0);
+    EXPECT_EQ(frame->View()->WorkspaceMode(), 0);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_FALSE(view->TimerRunning());
     EXPECT_TRUE(Doc().IsModified());
@@ -261,21 +242,21 @@ TEST_F(EffectsPage, AddToAnimationInsertsTheFramesAndGoesBackToEditing) {
 
 TEST_F(EffectsPage, AFrameThatShowsNothingSaysSoOnceAndDisablesTheBarUntilLeft) {
     for (CObjectInstance* inst : Doc().GetFrame(0)->m_instances) inst->m_bVisible = false;
-    frame_->View()->ActivatePage(1);
+    frame->View()->ActivatePage(1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.front(), LoadStringText(IDS_EFFECT_NO_VISIBLE_OBJECT));
     EXPECT_EQ(bar->List()->count(), 0);
     EXPECT_FALSE(bar->findChild<QPushButton*>(BarControlName(IDC_EFFECT_ADD))->isEnabled());
     EXPECT_EQ(view->Effect(), nullptr);
-    frame_->View()->ActivatePage(0);
+    frame->View()->ActivatePage(0);
     EXPECT_TRUE(bar->findChild<QPushButton*>(BarControlName(IDC_EFFECT_ADD))->isEnabled());
 
     // A frame with no object at all says only that.
     messages.clear();
     Doc().GetFrame(0)->m_instances.ReleaseAll();
-    frame_->View()->ActivatePage(1);
+    frame->View()->ActivatePage(1);
     EXPECT_EQ(messages, QStringList{LoadStringText(IDS_EFFECT_NO_OBJECT)});
-    frame_->View()->ActivatePage(0);
+    frame->View()->ActivatePage(0);
 }
 
 TEST_F(EffectsPage, AnObjectsExitShowsTheObjectItselfWhereThereIsNoPiece) {
@@ -350,8 +331,8 @@ TEST_F(EffectsPage, DiamondOfTheOnlyFrameAppearsOverAColourAndCancelChangesNothi
     EXPECT_EQ(CheckCentralRule(Doc()), "");
     // Without a selected frame there is nothing to start from.
     Doc().m_session.selectedFrames.ReleaseAll();
-    frame_->Router().UpdateAll();
-    EXPECT_FALSE(frame_->Router().ActionFor(ID_EFFECT_RIPPLE)->isEnabled());
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(frame->Router().ActionFor(ID_EFFECT_RIPPLE)->isEnabled());
 }
 
 }  // namespace

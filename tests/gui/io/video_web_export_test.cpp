@@ -65,8 +65,6 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
 struct VideoWebExport : test::AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         SetWebBrowserOpener([this](const QUrl& url) {
             opened << url;
             return true;

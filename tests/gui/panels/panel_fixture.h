@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "../app_fixture.h"
 #include "gui/app/animotra_view.h"
@@ -68,12 +66,6 @@ inline void MakeSixObjects(CAnimation& a) {
         }
         a.AddFrame(frame.get());
     }
-}
-
-inline void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 struct PanelFixture : AppFixture {

@@ -50,8 +50,6 @@ struct PropertyBars : AppFixture {
 
     void SetUp() override {
         AppFixture::SetUp();
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         Start();
         bar = frame->PropertiesTabs();
         CAnimotraDoc& doc = Doc();
