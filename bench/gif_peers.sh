@@ -7,12 +7,12 @@
 #                 the PNGs (only gifsicle's own step is timed)
 #   imagemagick   convert ... -layers Optimize
 #   ffmpeg        palettegen and paletteuse, frames and delays through the concat demuxer
-# and a table gives for every fixture the bytes, the best wall time of RUNS runs, the peak
-# resident memory and the mean PSNR of the displayed frames against the source frames, each
-# also as a ratio to ours. Every tool runs with its defaults, ours with the animation's (256
+# and a table gives for every fixture the bytes, the median wall time and peak resident memory
+# of RUNS runs and the mean PSNR of the displayed frames against the source frames, each also
+# as a ratio to ours. Every tool runs with its defaults, ours with the animation's (256
 # colours, Floyd-Steinberg at 100, the old-browser flag as the fixture sets it).
-# The large fixture (500 frames of 1280x720) runs once per tool, and ours reads its PNG frames
-# as an import of pictures would, so that its time and memory include what the peers' include.
+# On the large fixture (500 frames of 1280x720) ours reads its PNG frames as an import of
+# pictures would, so that its time and memory include what the peers' include.
 # Reading the table:
 # - The peers write the interlaced fixture without interlacing (the PNGs carry no such flag).
 # - A file whose first frame leaves part of the canvas uncovered without a transparent index is
@@ -44,25 +44,28 @@ else
   "$BENCH" frames "$WORK" large
 fi
 
-# measure CMD...: runs the command $runs times; prints the shortest wall time in ms and the
-# largest peak resident memory in KB.
+# measure CMD...: runs the command $runs times; prints the median wall time in ms and the median
+# peak resident memory in KB (a shared machine slows single runs down now and then).
 measure() {
-  local best="" peak=0 start end us kb
+  local start end times=() peaks=()
   for ((r = 0; r < runs; r++)); do
     start=$(date +%s%N)
     /usr/bin/time -f %M -o "$WORK/rss" "$@" < /dev/null > /dev/null
     end=$(date +%s%N)
-    us=$(( (end - start) / 1000 ))
-    kb=$(tail -1 "$WORK/rss")
-    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+    times+=($(( (end - start) / 1000 )))
+    peaks+=("$(tail -1 "$WORK/rss")")
   done
-  awk -v us="$best" -v kb="$peak" 'BEGIN { printf "%.1f %d", us / 1000, kb }'
+  awk -v us="$(median "${times[@]}")" -v kb="$(median "${peaks[@]}")" \
+    'BEGIN { printf "%.1f %d", us / 1000, kb }'
+}
+
+# median N...: the middle value (the lower middle of an even count).
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 while read -r -u 3 name width height count size; do
   runs=$RUNS
-  [ "$size" = large ] && runs=1
   dir="$WORK/$name"
   cd "$dir"
   mapfile -t delays < delays
@@ -91,9 +94,9 @@ while read -r -u 3 name width height count size; do
   else
     ours=("$BENCH" export "$name")
   fi
-  # Our export alone, timed inside the program: the best of the runs.
-  ours_export_ms=$(for ((r = 0; r < runs; r++)); do "${ours[@]}" ours.gif; done |
-    sort -g -k2 | head -1 | awk '{ print $2 }')
+  # Our export alone, timed inside the program: the median of the runs.
+  ours_export_ms=$(median $(for ((r = 0; r < runs; r++)); do "${ours[@]}" ours.gif; done |
+    awk '{ print $2 }'))
   ours_m=$(measure "${ours[@]}" ours.gif)
 
   # For reference, not a goal: ours with the animation's dither amount set to 0.

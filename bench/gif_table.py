@@ -134,7 +134,7 @@ def main(work, results):
         export_ms = rows[(fixture, "ours")][3] if len(rows[(fixture, "ours")]) > 3 else "?"
         summary.append((fixture, misses, slower, heavier, export_ms))
     print()
-    print("ms: best wall time of the whole process (ours: building or reading the animation and"
+    print("ms: median wall time of the whole process (ours: building or reading the animation and"
           " exporting; peers: reading the PNGs and writing). MB: peak resident memory.")
     print("frames: frames decoded / source frames; '!' marks a total display time that differs.")
     print("Goals per fixture: fewer bytes than ImageMagick and ffmpeg (and gifsicle where its"

@@ -86,7 +86,7 @@ double SquaredError(const Image* src, const Image* out) {
 
 void BM_QuantizeAnimation(benchmark::State& state) {
     static const std::vector<ImagePtr> frames = MakeFrames();
-    int method = int(state.range(0));
+    const auto method = static_cast<DitherMethod>(state.range(0));
     double mse = 0;
     for (auto _ : state) {
         COrvQColorQuantizer q(256);

@@ -303,7 +303,8 @@ int PaletteSteps(const std::string& name) {
     double squared = 0, samples = 0;
     for (COptimizedFrame& e : list.entries) {
         ImagePtr out;
-        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), out, DITHER_NONE, 0)) return 1;
+        if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), out, DitherMethod::None, 0))
+            return 1;
         const RGBQUAD* pal = DibPalette(out.get());
         for (int y = 0; y < DibHeight(out.get()); ++y)
             for (int x = 0; x < DibWidth(out.get()); ++x) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/byte_stream.h"
+#include "raster/geometry.h"
 
 namespace animotra {
 
@@ -147,7 +148,7 @@ bool WritePageFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 std::string PreviewBackgroundColor(uint32_t matte) {
-    if (matte >= 0x1000000) matte = 0xFFFFFF;
+    if (IsNoColor(matte)) matte = 0xFFFFFF;
     char buf[8];
     // The matte is a colour value: red in the low byte.
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", matte & 0xFF, (matte >> 8) & 0xFF,

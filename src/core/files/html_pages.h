@@ -35,7 +35,7 @@ std::filesystem::path HtmlPicturePath(const std::filesystem::path& page, const s
 bool WritePageFile(const std::filesystem::path& path, const std::string& text);
 
 // The background of the Preview page for the animation's matte colour: "#rrggbb" in lower
-// case; a matte of 0x1000000 or more (none) is white.
+// case; no matte (IsNoColor) is white.
 std::string PreviewBackgroundColor(uint32_t matte);
 
 }  // namespace animotra

@@ -112,11 +112,17 @@ void CAnimation::Clear() {
 }
 
 void CAnimation::ResetOutputOptions() {
-    m_nColorCount = 256;
-    m_nDitherMethod = 0;
-    m_nDitherAmount = 100;
-    m_clrMatte = 0xFFFFFF;
-    m_bOldBrowser = true;
+    m_nColorCount = kDefaultColorCount;
+    m_nDitherMethod = kDefaultDitherMethod;
+    m_nDitherAmount = kDefaultDitherAmount;
+    m_clrMatte = kDefaultMatte;
+    m_bOldBrowser = kDefaultOldBrowser;
+}
+
+bool CAnimation::HasDefaultOutputOptions() const {
+    return m_nColorCount == kDefaultColorCount && m_nDitherMethod == kDefaultDitherMethod &&
+           m_nDitherAmount == kDefaultDitherAmount && m_clrMatte == kDefaultMatte &&
+           m_bOldBrowser == kDefaultOldBrowser;
 }
 
 std::string CheckCentralRule(const CAnimation& animation) {

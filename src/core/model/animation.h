@@ -11,6 +11,7 @@
 #include "model/anim_frame.h"
 #include "model/frame_object.h"
 #include "model/ref_list.h"
+#include "raster/dither_method.h"
 #include "raster/geometry.h"
 
 namespace animotra {
@@ -24,6 +25,16 @@ struct CSaveExtraData;
 struct AviSaveSettings;
 struct COpenFileEnv;
 class COrvImageIOProgress;
+
+// The GIF output options of a new animation, which the Optimize page's default button brings
+// back.
+inline constexpr int32_t kDefaultColorCount = 256;
+inline constexpr DitherMethod kDefaultDitherMethod = DitherMethod::FloydSteinberg;
+inline constexpr int32_t kDefaultDitherAmount = 100;
+inline constexpr COLORREF kDefaultMatte = 0xFFFFFF;
+inline constexpr bool kDefaultOldBrowser = true;
+// The matte value for none: partly transparent pixels are then blended over nothing.
+inline constexpr COLORREF kNoMatte = kNoColor;
 
 class CAnimation {
 public:
@@ -60,6 +71,7 @@ public:
     // Releases frames and objects and resets the canvas; background and output options stay.
     void Clear();
     void ResetOutputOptions();
+    bool HasDefaultOutputOptions() const;
     std::string GetComment() const { return m_strComment; }
 
     // Writes the project file through a temporary file in the target folder; the target is
@@ -125,11 +137,11 @@ public:
     bool m_bLoopForever = true;
     int32_t m_nRepeatCount = 1;
     std::string m_strComment;
-    int32_t m_nColorCount = 256;
-    int32_t m_nDitherMethod = 0;
-    int32_t m_nDitherAmount = 100;
-    COLORREF m_clrMatte = 0xFFFFFF;  // 0x1000000 or more: none
-    bool m_bOldBrowser = true;
+    int32_t m_nColorCount = kDefaultColorCount;
+    DitherMethod m_nDitherMethod = kDefaultDitherMethod;
+    int32_t m_nDitherAmount = kDefaultDitherAmount;
+    COLORREF m_clrMatte = kDefaultMatte;  // IsNoColor: none
+    bool m_bOldBrowser = kDefaultOldBrowser;
 
 private:
     bool ReadProjectV2xxx(ByteSource& source, int version, CProgressCallback* progress,

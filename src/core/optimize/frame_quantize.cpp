@@ -17,7 +17,7 @@ void COptimizedFrame::PickColors(COrvQColorQuantizer& quantizer, CProgressCallba
     quantizer.PickColorBitmap(image.get(), mask.get(), progress);
 }
 
-int COptimizedFrame::Dither(COrvQColorQuantizer& quantizer, int method, int amount,
+int COptimizedFrame::Dither(COrvQColorQuantizer& quantizer, DitherMethod method, int amount,
                             CProgressCallback* progress) {
     ImagePtr out;
     if (!quantizer.DitherBitmap(image.get(), mask.get(), out, method, amount, progress) || !out)
@@ -60,7 +60,7 @@ void KeepUnchangedIndices(COptimizedFrame& cur, const Image* curSource, const CO
 
 }  // namespace
 
-int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAmount,
+int COptimizedFrameList::Quantize(int colorCount, DitherMethod ditherMethod, int ditherAmount,
                                   CProgressCallback* progress) {
     if (entries.empty()) return 0;
     colorCount = std::clamp(colorCount, 2, 256);
@@ -83,8 +83,8 @@ int COptimizedFrameList::Quantize(int colorCount, int ditherMethod, int ditherAm
     int result = 1;
     // When every colour is in the palette, each maps to its own entry and nothing is diffused:
     // no dither pass, and no frame can differ from the one before where its colours did not.
-    if (quantizer.AllColorsFit()) ditherMethod = DITHER_NONE;
-    const bool diffusing = ditherMethod >= 0 && ditherMethod <= 4 && ditherAmount > 0 && n > 1;
+    if (quantizer.AllColorsFit()) ditherMethod = DitherMethod::None;
+    const bool diffusing = IsErrorDiffusion(ditherMethod) && ditherAmount > 0 && n > 1;
     ImagePtr prevSource;
     for (int i = 0; i < n && result; ++i) {
         COptimizedFrame& entry = entries[size_t(i)];
@@ -143,7 +143,7 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
         framesDone(2 * n);
         return true;
     }
-    const int matte = animation.m_clrMatte >= 0x1000000 ? -1 : int(animation.m_clrMatte);
+    const int matte = IsNoColor(animation.m_clrMatte) ? -1 : int(animation.m_clrMatte);
     auto compose = [&](int i, COptimizedFrame& e) {
         return e.Render(animation.GetFrame(i), animation.m_nWidth, animation.m_nHeight, matte,
                         animation.m_clrBackground, nullptr);
@@ -216,9 +216,9 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
     // they are first compared in true colour, every piece written exactly in a table of its
     // own colours: a GIF opened and saved again keeps its pixels. Should some piece hold more
     // colours than a table, the frames are reduced to the one palette after all.
-    int method = animation.m_nDitherMethod;
-    if (quantizer.AllColorsFit()) method = DITHER_NONE;
-    const bool diffusing = method >= 0 && method <= 4 && animation.m_nDitherAmount > 0;
+    DitherMethod method = animation.m_nDitherMethod;
+    if (quantizer.AllColorsFit()) method = DitherMethod::None;
+    const bool diffusing = IsErrorDiffusion(method) && animation.m_nDitherAmount > 0;
     if (progress) progress->Begin(MessageText(IDS_CONVERTING_TO_GIF), 100, 0);
     if (threads > 1 && !quantizer.PrepareConcurrentDither(threads)) return fail();
     enum class Placed { kDone, kFailed, kOverflowed };

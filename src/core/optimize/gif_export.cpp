@@ -44,7 +44,7 @@ bool CGifFrameBuilder::Quantize() {
     quantizer.m_nLeafs = 0;
     entry.PickColors(quantizer, nullptr);
     quantizer.FillPalette();
-    if (!entry.Dither(quantizer, 0, 100, nullptr)) return false;
+    if (!entry.Dither(quantizer, DitherMethod::FloydSteinberg, 100, nullptr)) return false;
     const int leafs = quantizer.m_nLeafs;
     // A picture without transparent pixels writes no transparent index.
     transparentIndex = masked ? leafs : -1;

@@ -79,7 +79,7 @@ void COptimizedFrameList::RemoveAll() {
 bool COptimizedFrameList::Build(const CAnimation& animation, CProgressCallback* progress) {
     RemoveAll();
     const int n = animation.GetFrameCount();
-    const int matte = animation.m_clrMatte >= 0x1000000 ? -1 : int(animation.m_clrMatte);
+    const int matte = IsNoColor(animation.m_clrMatte) ? -1 : int(animation.m_clrMatte);
     for (int i = 0; i < n; ++i) {
         COptimizedFrame entry;
         if (!entry.Render(animation.GetFrame(i), animation.m_nWidth, animation.m_nHeight, matte,

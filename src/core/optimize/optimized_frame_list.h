@@ -9,6 +9,7 @@
 
 #include "model/anim_frame.h"
 #include "raster/dib.h"
+#include "raster/dither_method.h"
 #include "raster/geometry.h"
 
 namespace animotra {
@@ -36,7 +37,8 @@ struct COptimizedFrame {
     int CropToOpaque();
     void FreeBitmaps();
     void PickColors(COrvQColorQuantizer& quantizer, CProgressCallback* progress);
-    int Dither(COrvQColorQuantizer& quantizer, int method, int amount, CProgressCallback* progress);
+    int Dither(COrvQColorQuantizer& quantizer, DitherMethod method, int amount,
+               CProgressCallback* progress);
     bool Interlaced() const;
 };
 
@@ -86,7 +88,8 @@ public:
     // is then emptied).
     bool Build(const CAnimation& animation, CProgressCallback* progress);
     // Non-zero when every frame was dithered into the one palette.
-    int Quantize(int colorCount, int ditherMethod, int ditherAmount, CProgressCallback* progress);
+    int Quantize(int colorCount, DitherMethod ditherMethod, int ditherAmount,
+                 CProgressCallback* progress);
     // The road of both the save and the Optimize page's estimate, with the same result as
     // Build, Quantize, MergeDuplicates and OptimizeDisposal (the old-browser flag and the
     // output options are the animation's) but holding only a few full pictures at a time: each

@@ -501,7 +501,8 @@ int COrvQColorQuantizer::Nearest(int r, int g, int b, NearestCache& cache) {
 }
 
 int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, ImagePtr& out,
-                                      int method, int amount, CProgressCallback* progress) {
+                                      DitherMethod method, int amount,
+                                      CProgressCallback* progress) {
     if (!UsablePicture(image) || !UsableMask(mask, image)) return 0;
     const int w = DibWidth(image), h = DibHeight(image), bpp = image->biBitCount / 8;
     ImagePtr result = DibCreate(w, h, 8, 256);
@@ -511,7 +512,8 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
     const uint8_t maskedIndex = uint8_t(m_nLeafs < 256 ? m_nLeafs : 0);
 
     amount = std::clamp(amount, 0, 100);
-    const Kernel* k = (method >= 0 && method < 5 && amount > 0) ? &kKernels[method] : nullptr;
+    const Kernel* k =
+        IsErrorDiffusion(method) && amount > 0 ? &kKernels[static_cast<int>(method)] : nullptr;
     Tap taps[12];
     int tapCount = 0;
     if (k) {

@@ -11,18 +11,9 @@
 
 #include "base/progress.h"
 #include "raster/dib.h"
+#include "raster/dither_method.h"
 
 namespace animotra {
-
-// Dither methods.
-enum DitherMethod : int {
-    DITHER_NONE = -1,
-    DITHER_FLOYD_STEINBERG = 0,
-    DITHER_BURKES = 1,
-    DITHER_STUCKI = 2,
-    DITHER_SIERRA = 3,
-    DITHER_JARVIS = 4,
-};
 
 class COrvQColorQuantizer {
 public:
@@ -45,13 +36,13 @@ public:
     bool AllColorsFit() const { return allFit_; }
     // Maps a picture to the palette: an 8-bit Image of 256 palette entries, the first
     // m_nLeafs of them the palette, pixels under the mask set to index m_nLeafs (the first one
-    // after the palette, kept for transparency) or 0 when the palette is full. method is a
-    // DitherMethod; amount 0-100 scales the diffused error (0 is the same as no dither).
+    // after the palette, kept for transparency) or 0 when the palette is full. amount 0-100
+    // scales the diffused error (0 is the same as no dither).
     // A pixel whose colour is exactly a palette colour takes that entry: it neither receives
     // error nor passes any on, so flat areas stay flat beside anti-aliased edges. Error is
     // never carried into masked pixels either. Non-zero on success.
-    int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, int method, int amount,
-                     CProgressCallback* progress = nullptr);
+    int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, DitherMethod method,
+                     int amount, CProgressCallback* progress = nullptr);
     // Makes DitherBitmap safe to call on several threads at once, until the next FillPalette:
     // the nearest-colour table is completed now (on `threads` threads) instead of cell by cell
     // as pictures ask for it. False for no memory.

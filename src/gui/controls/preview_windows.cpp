@@ -130,7 +130,7 @@ void CColorSwatchWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DrawSunkenFrame(p, rect(), palette());
     const QRect inner = rect().adjusted(2, 2, -2, -2);
-    if (m_color < 0x1000000) {
+    if (!IsNoColor(m_color)) {
         p.fillRect(inner, ColorFromRef(m_color));
         return;
     }

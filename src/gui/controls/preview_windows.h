@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "raster/dib.h"
+#include "raster/geometry.h"
 
 namespace animotra::gui {
 
@@ -51,9 +52,9 @@ private:
 class CColorSwatchWnd : public QWidget {
     Q_OBJECT
 public:
-    static constexpr unsigned kNoColor = 0xFF000000;
+    static constexpr unsigned kNoColor = animotra::kNoColor;
     explicit CColorSwatchWnd(QWidget* parent = nullptr) : QWidget(parent) {}
-    // 0x00BBGGRR, or kNoColor (any value of 0x1000000 and above).
+    // 0x00BBGGRR, or none (IsNoColor).
     void SetColor(unsigned color);
     unsigned Color() const { return m_color; }
     QSize sizeHint() const override { return {64, 24}; }

@@ -28,7 +28,7 @@ void CMatteColorButton::paintEvent(QPaintEvent*) {
     const QRect well = r.adjusted(3, 3, -4, -4);
     if (!isEnabled())
         p.fillRect(well, pal.color(QPalette::Disabled, QPalette::Button));
-    else if (m_color >= 0x1000000)
+    else if (IsNoColor(m_color))
         FillCheckerboard(p, well, well.topLeft(), 4);
     else
         p.fillRect(well, ColorFromRef(m_color));

@@ -4,13 +4,14 @@
 
 #include <QAbstractButton>
 
+#include "model/animation.h"
+
 namespace animotra::gui {
 
 class CMatteColorButton : public QAbstractButton {
     Q_OBJECT
 public:
-    // 0x00BBGGRR; 0x1000000 or more is "none".
-    static constexpr unsigned kNone = 0xFF000000u;
+    // 0x00BBGGRR, or none (IsNoColor).
     explicit CMatteColorButton(QWidget* parent = nullptr);
     unsigned Color() const { return m_color; }
     void SetColor(unsigned color);
@@ -20,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    unsigned m_color = 0xFFFFFF;
+    unsigned m_color = kDefaultMatte;
 };
 
 }  // namespace animotra::gui

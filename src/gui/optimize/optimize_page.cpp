@@ -35,12 +35,6 @@ QString OptimizeControlName(int id) {
 
 namespace {
 
-constexpr int kDefaultColorCount = 256;
-constexpr int kDefaultDitherMethod = 0;
-constexpr int kDefaultDitherAmount = 100;
-constexpr unsigned kDefaultMatte = 0xFFFFFF;
-constexpr int kNoDitherRow = 5;
-
 template <class W>
 W* Named(W* w, int id) {
     w->setObjectName(OptimizeControlName(id));
@@ -68,8 +62,13 @@ COptimizeDlgBar::COptimizeDlgBar(QWidget* parent) : QWidget(parent) {
     row->addSpacing(8);
     row->addWidget(new QLabel(tr("Dither:"), this));
     m_method = Named(new QComboBox(this), IDC_DITHER_METHOD);
-    for (const char* name : {"Floyd Steinberg", "Burkes", "Stucki", "Sierra", "Jarvis", "None"})
-        m_method->addItem(tr(name));
+    for (auto [name, method] : {std::pair{"Floyd Steinberg", DitherMethod::FloydSteinberg},
+                                {"Burkes", DitherMethod::Burkes},
+                                {"Stucki", DitherMethod::Stucki},
+                                {"Sierra", DitherMethod::Sierra},
+                                {"Jarvis", DitherMethod::Jarvis},
+                                {"None", DitherMethod::None}})
+        m_method->addItem(tr(name), static_cast<int>(method));
     row->addWidget(m_method);
     m_amount = edit(tr("Amount:"), IDC_DITHER_AMOUNT, 0, 100);
     row->addWidget(new QLabel(QStringLiteral("%"), this));
@@ -101,9 +100,9 @@ COptimizeDlgBar::COptimizeDlgBar(QWidget* parent) : QWidget(parent) {
         Changed();
     });
     connect(m_method, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (!m_doc) return;
-        const int method = row == kNoDitherRow ? -1 : row;
-        m_amount->setEnabled(method >= 0);
+        if (!m_doc || row < 0) return;
+        const auto method = static_cast<DitherMethod>(m_method->itemData(row).toInt());
+        m_amount->setEnabled(IsErrorDiffusion(method));
         if (m_doc->m_nDitherMethod == method) return;
         m_doc->m_nDitherMethod = method;
         Changed();
@@ -133,13 +132,14 @@ void COptimizeDlgBar::UpdateControls() {
     if (!m_doc) return;
     const QSignalBlocker b1(m_colors), b2(m_amount), b3(m_method), b4(m_oldBrowser);
     m_colors->SetValue(m_doc->m_nColorCount);
-    const int method = m_doc->m_nDitherMethod;
-    const bool real = method >= 0 && method < kNoDitherRow;
-    m_method->setCurrentIndex(real ? method : kNoDitherRow);
+    // Any method outside the kernels shows as "None".
+    const DitherMethod method = m_doc->m_nDitherMethod;
+    const bool real = IsErrorDiffusion(method);
+    m_method->setCurrentIndex(
+        m_method->findData(static_cast<int>(real ? method : DitherMethod::None)));
     m_amount->setEnabled(real);
     m_amount->SetValue(m_doc->m_nDitherAmount);
-    m_matte->SetColor(m_doc->m_clrMatte >= 0x1000000 ? CMatteColorButton::kNone
-                                                     : m_doc->m_clrMatte);
+    m_matte->SetColor(IsNoColor(m_doc->m_clrMatte) ? kNoMatte : m_doc->m_clrMatte);
     m_oldBrowser->setChecked(m_doc->m_bOldBrowser);
 }
 
@@ -160,10 +160,10 @@ void COptimizeDlgBar::OnMatteItem(int id) {
             StoreMatte(0);
             break;
         case ID_MATTE_NONE:
-            StoreMatte(CMatteColorButton::kNone);
+            StoreMatte(kNoMatte);
             break;
         case ID_MATTE_CUSTOM: {
-            const unsigned present = m_doc->m_clrMatte >= 0x1000000 ? 0xFFFFFF : m_doc->m_clrMatte;
+            const unsigned present = IsNoColor(m_doc->m_clrMatte) ? 0xFFFFFF : m_doc->m_clrMatte;
             if (pickColor)
                 if (std::optional<unsigned> c = pickColor(present)) StoreMatte(*c);
             break;
@@ -175,16 +175,8 @@ void COptimizeDlgBar::OnMatteItem(int id) {
 
 void COptimizeDlgBar::OnDefaultSettings() {
     if (!m_doc) return;
-    CAnimation& a = *m_doc;
-    const bool changed = a.m_nColorCount != kDefaultColorCount ||
-                         a.m_nDitherMethod != kDefaultDitherMethod ||
-                         a.m_nDitherAmount != kDefaultDitherAmount ||
-                         a.m_clrMatte != kDefaultMatte || !a.m_bOldBrowser;
-    a.m_nColorCount = kDefaultColorCount;
-    a.m_nDitherMethod = kDefaultDitherMethod;
-    a.m_nDitherAmount = kDefaultDitherAmount;
-    a.m_clrMatte = kDefaultMatte;
-    a.m_bOldBrowser = true;
+    const bool changed = !m_doc->HasDefaultOutputOptions();
+    m_doc->ResetOutputOptions();
     UpdateControls();
     if (changed) Changed();
 }

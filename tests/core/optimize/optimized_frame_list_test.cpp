@@ -238,7 +238,7 @@ TEST(OptimizedFrameList, ColoursThatFitThePaletteAreWrittenUnchangedWhateverTheD
     Anim t(40, 30);
     t.Object(Colours(17, 15, 255));
     for (int i = 0; i < 4; ++i) t.Frame(5, {{true, 3 * i, 2 * i}});
-    ASSERT_EQ(t.a.m_nDitherMethod, 0);
+    ASSERT_EQ(t.a.m_nDitherMethod, DitherMethod::FloydSteinberg);
     ASSERT_EQ(t.a.m_nDitherAmount, 100);
     COptimizedFrameList list = Reduced(t.a);
     ASSERT_EQ(list.entries.size(), 4u);

@@ -10,6 +10,10 @@
 namespace animotra {
 namespace {
 
+constexpr DitherMethod kKernels[] = {DitherMethod::FloydSteinberg, DitherMethod::Burkes,
+                                     DitherMethod::Stucki, DitherMethod::Sierra,
+                                     DitherMethod::Jarvis};
+
 // A 24-bit picture whose pixel (x, y) has the colour fn(x, y) as 0x00RRGGBB.
 template <class Fn>
 ImagePtr Picture(int w, int h, Fn fn) {
@@ -60,7 +64,8 @@ TEST(Quantizer, FewColoursOverSeveralFramesAreReproducedExactly) {
     ASSERT_TRUE(q.PickColorBitmap(b.get(), nullptr));
     ASSERT_TRUE(q.FillPalette());
     EXPECT_EQ(q.m_nLeafs, 5);
-    for (int method : {DITHER_NONE, DITHER_FLOYD_STEINBERG, DITHER_JARVIS}) {
+    for (DitherMethod method :
+         {DitherMethod::None, DitherMethod::FloydSteinberg, DitherMethod::Jarvis}) {
         for (const Image* img : {a.get(), b.get()}) {
             ImagePtr out;
             ASSERT_TRUE(q.DitherBitmap(img, nullptr, out, method, 100));
@@ -85,7 +90,7 @@ TEST(Quantizer, ManyColoursStayWithinTheMaximum) {
         EXPECT_GE(q.m_nLeafs, 1);
         EXPECT_LE(q.m_nLeafs, max);
         ImagePtr out;
-        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, DITHER_FLOYD_STEINBERG, 100));
+        ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, DitherMethod::FloydSteinberg, 100));
         for (uint8_t i : Indices(out.get())) ASSERT_LT(i, q.m_nLeafs);
     }
     // Maximum 1: the single colour is the picture's mean.
@@ -113,7 +118,7 @@ TEST(Quantizer, MaskedPixelsNeitherChangeThePaletteNorTakeError) {
     ASSERT_TRUE(q.FillPalette());
     ASSERT_EQ(q.m_nLeafs, 2);
     ImagePtr out;
-    ASSERT_TRUE(q.DitherBitmap(img.get(), mask.get(), out, DITHER_STUCKI, 100));
+    ASSERT_TRUE(q.DitherBitmap(img.get(), mask.get(), out, DitherMethod::Stucki, 100));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
             if (maskFn(x, y))
@@ -133,7 +138,7 @@ TEST(Quantizer, MaskedPixelsNeitherChangeThePaletteNorTakeError) {
     ImagePtr small = Mask(4, 4, [](int, int) { return false; });
     EXPECT_FALSE(q.PickColorBitmap(img.get(), small.get()));
     ImagePtr none;
-    EXPECT_FALSE(q.DitherBitmap(img.get(), small.get(), none, DITHER_NONE, 0));
+    EXPECT_FALSE(q.DitherBitmap(img.get(), small.get(), none, DitherMethod::None, 0));
     EXPECT_FALSE(none);
 }
 
@@ -149,8 +154,8 @@ TEST(Quantizer, MaskedPixelsTakeNoPartInTheDiffusion) {
     COrvQColorQuantizer q(4);
     ASSERT_TRUE(q.PickColorBitmap(a.get(), mask.get()));
     ASSERT_TRUE(q.FillPalette());
-    for (int m = 0; m <= 4; ++m) {
-        SCOPED_TRACE(m);
+    for (DitherMethod m : kKernels) {
+        SCOPED_TRACE(int(m));
         ImagePtr outA, outB;
         ASSERT_TRUE(q.DitherBitmap(a.get(), mask.get(), outA, m, 100));
         ASSERT_TRUE(q.DitherBitmap(b.get(), mask.get(), outB, m, 100));
@@ -170,10 +175,10 @@ TEST(Quantizer, EachKernelDiffersAndAmountZeroIsNone) {
     ASSERT_TRUE(q.FillPalette());
     std::set<std::vector<uint8_t>> results;
     ImagePtr none;
-    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, none, DITHER_NONE, 100));
+    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, none, DitherMethod::None, 100));
     results.insert(Indices(none.get()));
-    for (int m = 0; m <= 4; ++m) {
-        SCOPED_TRACE(m);
+    for (DitherMethod m : kKernels) {
+        SCOPED_TRACE(int(m));
         ImagePtr out, zero, half;
         ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, m, 100));
         results.insert(Indices(out.get()));
@@ -196,8 +201,10 @@ TEST(Quantizer, DitherKeepsTheMeanColourNoneDoesNot) {
     COrvQColorQuantizer q(2);
     ASSERT_TRUE(q.PickColorBitmap(pal.get(), nullptr));
     ASSERT_TRUE(q.FillPalette());
-    for (int m = -1; m <= 4; ++m) {
-        SCOPED_TRACE(m);
+    for (DitherMethod m : {DitherMethod::None, DitherMethod::FloydSteinberg, DitherMethod::Burkes,
+                           DitherMethod::Stucki, DitherMethod::Sierra, DitherMethod::Jarvis}) {
+        SCOPED_TRACE(int(m));
+        const bool none = m == DitherMethod::None;
         ImagePtr out;
         ASSERT_TRUE(q.DitherBitmap(flat.get(), nullptr, out, m, 100));
         double sum = 0;
@@ -205,7 +212,7 @@ TEST(Quantizer, DitherKeepsTheMeanColourNoneDoesNot) {
             for (int x = 0; x < 64; ++x) sum += Shown(out.get(), x, y) & 0xFF;
         // Error pushed past the right and bottom edges is lost, a little more for the wider
         // kernels.
-        EXPECT_NEAR(sum / 4096, m < 0 ? 0 : 64, m < 0 ? 0 : 3);
+        EXPECT_NEAR(sum / 4096, none ? 0 : 64, none ? 0 : 3);
     }
 }
 
@@ -239,9 +246,9 @@ TEST(Quantizer, FlatAreasBesideAntiAliasedTextKeepTheirExactColour) {
     ASSERT_TRUE(q.FillPalette());
     EXPECT_FALSE(q.AllColorsFit());
     ImagePtr plain;
-    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, plain, DITHER_NONE, 100));
-    for (int m = 0; m <= 4; ++m) {
-        SCOPED_TRACE(m);
+    ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, plain, DitherMethod::None, 100));
+    for (DitherMethod m : kKernels) {
+        SCOPED_TRACE(int(m));
         ImagePtr out;
         ASSERT_TRUE(q.DitherBitmap(img.get(), nullptr, out, m, 100));
         int panel = 0, ink = 0, inkShown = 0;
@@ -303,11 +310,11 @@ TEST(Quantizer, NothingPickedAndUnusableInput) {
     ImagePtr all = Mask(2, 2, [](int, int) { return true; });
     ImagePtr out;
     // Every pixel masked: nothing needs a colour.
-    ASSERT_TRUE(q.DitherBitmap(img.get(), all.get(), out, DITHER_SIERRA, 100));
+    ASSERT_TRUE(q.DitherBitmap(img.get(), all.get(), out, DitherMethod::Sierra, 100));
     EXPECT_EQ(DibRow(out.get(), 0)[0], 0);
     // A visible pixel with no palette cannot be mapped.
     ImagePtr out2;
-    EXPECT_FALSE(q.DitherBitmap(img.get(), nullptr, out2, DITHER_SIERRA, 100));
+    EXPECT_FALSE(q.DitherBitmap(img.get(), nullptr, out2, DitherMethod::Sierra, 100));
     ImagePtr eight = DibCreate(2, 2, 8, 0);
     EXPECT_FALSE(q.PickColorBitmap(eight.get(), nullptr));
     EXPECT_FALSE(q.PickColorBitmap(nullptr, nullptr));

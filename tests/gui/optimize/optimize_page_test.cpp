@@ -28,6 +28,7 @@
 #include "gui/app/property_pages.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/controls/zoom.h"
+#include "gui/optimize/matte_color_button.h"
 #include "gui/optimize/optimize_layout.h"
 #include "gui/optimize/optimize_panes.h"
 #include "gui/optimize/optimize_runner.h"
@@ -339,6 +340,49 @@ TEST_F(OptimizePageTest, TheFramesListDrivesThePageAndChangedFramesRunAgain) {
     ASSERT_TRUE(WaitForResult());
     EXPECT_EQ(view->Result()->snapshot->GetFrameCount(), 3);
     EXPECT_EQ(view->Result()->list.entries.size(), 3u);
+}
+
+TEST_F(OptimizePageTest, TheOptionsBarShowsAndStoresTheDocumentsOwnValues) {
+    Open(2);
+    auto* combo = Control<QComboBox>(IDC_DITHER_METHOD);
+    auto* amount = Control<CIntegerEdit>(IDC_DITHER_AMOUNT);
+    auto* matte = Control<CMatteColorButton>(IDC_MATTE_BUTTON);
+    const struct {
+        const char* text;
+        DitherMethod method;
+    } rows[] = {{"Floyd Steinberg", DitherMethod::FloydSteinberg},
+                {"Burkes", DitherMethod::Burkes},
+                {"Stucki", DitherMethod::Stucki},
+                {"Sierra", DitherMethod::Sierra},
+                {"Jarvis", DitherMethod::Jarvis},
+                {"None", DitherMethod::None}};
+    ASSERT_EQ(combo->count(), 6);
+    // Backwards, so that every row is a change, the first one too.
+    for (int row = 5; row >= 0; --row) {
+        SCOPED_TRACE(rows[row].text);
+        EXPECT_EQ(combo->itemText(row), QString::fromLatin1(rows[row].text));
+        combo->setCurrentIndex(row);
+        EXPECT_EQ(Doc().m_nDitherMethod, rows[row].method);
+        EXPECT_EQ(amount->isEnabled(), rows[row].method != DitherMethod::None);
+    }
+    // A method outside the kernels, and any value above the colour bits as the matte, show as
+    // none.
+    Doc().m_nDitherMethod = static_cast<DitherMethod>(7);
+    Doc().m_clrMatte = 0x1000000;
+    page->OptionsBar()->UpdateControls();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("None"));
+    EXPECT_FALSE(amount->isEnabled());
+    EXPECT_EQ(matte->Color(), kNoMatte);
+    // The default button brings back what a new animation has.
+    Doc().m_nDitherAmount = 30;
+    Doc().m_bOldBrowser = false;
+    Control<QPushButton>(IDC_DEFAULT_SETTINGS)->click();
+    EXPECT_TRUE(Doc().HasDefaultOutputOptions());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Floyd Steinberg"));
+    EXPECT_TRUE(amount->isEnabled());
+    EXPECT_EQ(amount->Value(), kDefaultDitherAmount);
+    EXPECT_EQ(matte->Color(), kDefaultMatte);
+    EXPECT_TRUE(Control<QCheckBox>(IDC_OLD_BROWSER)->isChecked());
 }
 
 TEST_F(OptimizePageTest, TheOptionsAreNotKeptInTheProjectFile) {
