@@ -68,9 +68,13 @@ std::vector<int> SelectedFrameIndices(const CAnimotraDoc& doc) {
 }
 
 // The document's save shows its own progress; the wait cursor covers the time before it.
+// The save keeps the event loop waiting, so the windows are painted first: the file dialog
+// that just closed would otherwise stay on screen over them until the save ends.
 template <class Save>
 void WithWaitCursor(Save save) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->repaint();
     save();
     QApplication::restoreOverrideCursor();
 }

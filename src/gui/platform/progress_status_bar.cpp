@@ -57,10 +57,15 @@ void CProgressStatusBar::SetProgressRange(int low, int high) {
 }
 
 void CProgressStatusBar::SetProgressPos(int position) {
+    const bool moved = m_progress->value() != position;
+    // Painted here once, without an event loop, and only when it shows something new: the
+    // bar would otherwise paint itself inside setValue as well, and a long run of small steps
+    // (the frames of a small picture) would spend more time painting the bar than working.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setValue(position);
+    m_progress->setUpdatesEnabled(true);
     m_progress->show();
-    // Paint now, without an event loop: only the bar is drawn.
-    if (!m_progress->geometry().isEmpty()) m_progress->repaint();
+    if (moved && !m_progress->geometry().isEmpty()) m_progress->repaint();
 }
 
 void CProgressStatusBar::SetPaneText(int pane, const QString& text) {

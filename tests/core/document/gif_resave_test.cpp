@@ -273,6 +273,35 @@ TEST_P(GifResave, EveryShownFrameKeepsItsPixelsAndTheEstimateIsTheFileSize) {
     }
 }
 
+// Sprites each restored to the backdrop: without the old-browser limit the save restores them
+// too, writing only each sprite, where leaving them in place must also repaint the last one.
+TEST_F(SaveTest, RestoringToPreviousIsChosenWhereItWritesFewerBytes) {
+    const ResaveCase& c = kCases[1];
+    ASSERT_STREQ(c.name, "RestoreToPrevious");
+    const auto source = dir / "source.gif";
+    WriteSource(source, c.width, c.height, c.frames());
+    const Shown shown = DecodeWithPillow(dir, source);
+    doc.SetFileOpener(MakeFileOpener(COpenFileEnv{&settings, &counters}));
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    uint64_t bytes[2] = {};
+    for (bool oldBrowser : {true, false}) {
+        SCOPED_TRACE(oldBrowser);
+        doc.m_bOldBrowser = oldBrowser;
+        const auto path = dir / (oldBrowser ? "old.gif" : "new.gif");
+        ASSERT_TRUE(OnSaveAsGif(doc, GifSaveChoice{path, false}));
+        bytes[oldBrowser] = std::filesystem::file_size(path);
+        int previous = 0;
+        for (int i = 0; i + 1 < doc.GetFrameCount(); ++i)
+            previous += doc.GetFrame(i)->GetDisposalMethod() == kDisposalRestorePrevious;
+        EXPECT_EQ(previous, oldBrowser ? 0 : doc.GetFrameCount() - 2);
+        const Shown again = DecodeWithPillow(dir, path);
+        EXPECT_EQ(again.frames, shown.frames);
+    }
+    EXPECT_LT(bytes[0], bytes[1]);
+    // No larger than the file as it was written.
+    EXPECT_LE(bytes[0], std::filesystem::file_size(source));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, GifResave, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdio>
 
 #include "../app_fixture.h"
 #include "document/save_commands.h"
@@ -364,6 +368,61 @@ TEST_F(SaveAsMenu, ItemsAreEnabledOnlyWithFrames) {
     ASSERT_EQ(button->menu()->actions().size(), 2);
     EXPECT_EQ(button->menu()->actions()[1]->menu()->title().remove('&').toStdString(),
               "Export Frames");
+}
+
+// Paint events a widget gets while the file dialog is closed.
+struct PaintsAfterClose : QObject {
+    QPointer<QFileDialog> dialog;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && dialog && !dialog->isVisible()) ++paints;
+        return false;
+    }
+};
+
+TEST_F(SaveAsMenu, TheWindowIsPaintedAsTheDialogClosesBeforeTheSaveRuns) {
+    StartWith(3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    PaintsAfterClose counter;
+    frame->centralWidget()->installEventFilter(&counter);
+    // The dialog is on screen when it is answered; no event loop turns until the command has
+    // ended, so a paint in between is one the command made before it saved.
+    AnswerDialog(dir.filePath("painted.gif"), [&](QFileDialog& d) {
+        d.show();
+        counter.dialog = &d;
+    });
+    ASSERT_TRUE(Choose(kSaveAs, ID_SAVE_AS_GIF));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("painted.gif")));
+    EXPECT_GT(counter.paints, 0);
+}
+
+// Paint events of a widget.
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(SaveAsMenu, TheSaveOfManySmallFramesPaintsItsProgressOncePerStepShown) {
+    // Painting the status bar costs the same for a small frame as for a large one: the save of
+    // many small frames must not paint it for every frame.
+    StartWith(300, 160, 120);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    Paints paints;
+    QProgressBar* progress = frame->StatusBar()->Progress();
+    progress->installEventFilter(&paints);
+    AnswerDialog(dir.filePath("many.gif"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Choose(kSaveAs, ID_SAVE_AS_GIF));
+    std::printf("300 frames of 160 x 120 saved in %lld ms, the progress painted %d times\n",
+                static_cast<long long>(clock.elapsed()), paints.count);
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("many.gif")));
+    // The bar shows 0 to 100 in each of the save's three passes (colours, reduction and
+    // disposal, writing).
+    EXPECT_LE(paints.count, 3 * 101);
 }
 
 TEST_F(SaveAsMenu, ACancelledDialogWritesNothing) {
