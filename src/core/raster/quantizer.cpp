@@ -72,6 +72,16 @@ constexpr int kPaletteSpeed = 6;
 // but a colour the palette lacks, and diffusing it only adds noise (on a photographic
 // cross-fade the limit gave 0.8 dB more PSNR and fewer bytes).
 constexpr int kLeastErrorLimit = 16;
+// A colour within half that gap of its nearest entry takes the entry as it is, receiving no
+// error: it is as near as the palette's spacing allows, and error diffused into it would only
+// lay a pattern over an area of shades the palette already holds, which LZW pays for (on a
+// photographic cross-fade this gave 16% fewer bytes at 1.2 dB more PSNR). Colours further out
+// lie between entries and are dithered. The limit stays small where the palette is sparse (few
+// colours), so that gradients there still dither instead of falling into bands.
+constexpr int kMostBinding = 6;
+// Most rounds of fitting the palette to the plain distance pictures are mapped by; the fit
+// usually settles sooner.
+constexpr int kRefineRounds = 10;
 
 // The palette library parallelises with OpenMP, whose idle workers spin by default: on a
 // loaded machine the spinning takes the cores the calling thread needs and costs several times
@@ -270,16 +280,16 @@ bool COrvQColorQuantizer::ChoosePalette(const std::vector<Entry>& colors) {
         if (uint64_t(e.count) * kLargeAreaShare < total) break;
         if (!nearAny(kept, ToQuad(e.color))) kept.push_back(ToQuad(e.color));
     }
+    size_t fitted = 0;  // the end of the library's entries in the palette
 
+    const std::vector<liq_histogram_entry> entries = LibraryHistogram(colors);
     liq_attr* attr = liq_attr_create();
     if (!attr) return false;
     liq_histogram* hist = liq_histogram_create(attr);
     bool ok = hist && liq_set_max_colors(attr, maxColors_) == LIQ_OK &&
               liq_set_speed(attr, kPaletteSpeed) == LIQ_OK;
-    if (ok) {
-        const std::vector<liq_histogram_entry> entries = LibraryHistogram(colors);
+    if (ok)
         ok = liq_histogram_add_colors(hist, attr, entries.data(), int(entries.size()), 0) == LIQ_OK;
-    }
     for (size_t i = 0; ok && i < kept.size(); ++i)
         ok = liq_histogram_add_fixed_color(
                  hist, {kept[i].rgbRed, kept[i].rgbGreen, kept[i].rgbBlue, 255}, 0) == LIQ_OK;
@@ -297,6 +307,7 @@ bool COrvQColorQuantizer::ChoosePalette(const std::vector<Entry>& colors) {
             const RGBQUAD q{pal->entries[i].b, pal->entries[i].g, pal->entries[i].r, 0};
             if (!nearAny(kept, q)) palette_.push_back(q);
         }
+        fitted = palette_.size();
         // Slots given up by near-copies go to the next most frequent colours, exactly.
         for (size_t i = 0; i < top && palette_.size() < size_t(maxColors_); ++i) {
             const RGBQUAD q = ToQuad(colors[order[i]].color);
@@ -307,7 +318,19 @@ bool COrvQColorQuantizer::ChoosePalette(const std::vector<Entry>& colors) {
     if (result) liq_result_destroy(result);
     if (hist) liq_histogram_destroy(hist);
     liq_attr_destroy(attr);
-    return ok;
+    if (!ok) return false;
+    // The fit runs over what the library saw: a large histogram merged into cells.
+    if (entries.size() == colors.size()) {
+        RefinePalette(colors, kept.size(), fitted);
+    } else {
+        std::vector<Entry> merged;
+        merged.reserve(entries.size());
+        for (const liq_histogram_entry& h : entries)
+            merged.push_back(
+                {uint32_t(h.color.r) << 16 | uint32_t(h.color.g) << 8 | h.color.b, h.count});
+        RefinePalette(merged, kept.size(), fitted);
+    }
+    return true;
 }
 
 int COrvQColorQuantizer::FillPalette() {
@@ -334,7 +357,7 @@ int COrvQColorQuantizer::FillPalette() {
             return 0;
         }
         BuildExactTable();
-        FindErrorLimit();
+        FindErrorLimits();
     } catch (const std::bad_alloc&) {
         palette_.clear();
         allFit_ = false;
@@ -344,11 +367,44 @@ int COrvQColorQuantizer::FillPalette() {
     return 1;
 }
 
-void COrvQColorQuantizer::FindErrorLimit() {
-    // Twice the typical gap between neighbouring palette colours (the median over the entries
-    // of the largest channel difference to the nearest other entry), and never under 16 levels.
+void COrvQColorQuantizer::RefinePalette(const std::vector<Entry>& colors, size_t first,
+                                        size_t end) {
+    // The library fits its palette in its own gamma and weighting of the channels, while
+    // pictures are mapped to it by plain distance in the stored values. A few rounds of moving
+    // each of its entries to the mean of the colours nearest to it fit the palette to that
+    // mapping; the kept colours and the frequent ones added after the library's stay exact.
+    for (int round = 0; round < kRefineRounds; ++round) {
+        ResetCells();
+        std::vector<uint64_t> sums(palette_.size() * 4, 0);
+        for (const Entry& e : colors) {
+            const int r = int(e.color >> 16), g = int((e.color >> 8) & 255), b = int(e.color & 255);
+            const int best = NearestUncached(r, g, b);
+            uint64_t* s = &sums[size_t(best) * 4];
+            s[0] += uint64_t(r) * e.count;
+            s[1] += uint64_t(g) * e.count;
+            s[2] += uint64_t(b) * e.count;
+            s[3] += e.count;
+        }
+        bool moved = false;
+        for (size_t i = first; i < end; ++i) {
+            const uint64_t* s = &sums[i * 4];
+            if (!s[3]) continue;
+            const RGBQUAD q{uint8_t((s[2] + s[3] / 2) / s[3]), uint8_t((s[1] + s[3] / 2) / s[3]),
+                            uint8_t((s[0] + s[3] / 2) / s[3]), 0};
+            moved = moved || FromQuad(q) != FromQuad(palette_[i]);
+            palette_[i] = q;
+        }
+        if (!moved) break;
+    }
+    ResetCells();
+}
+
+void COrvQColorQuantizer::FindErrorLimits() {
+    // Both follow the typical gap between neighbouring palette colours: the median over the
+    // entries of the largest channel difference to the nearest other entry.
     const size_t n = palette_.size();
     errorLimit_ = 255;
+    bindLimit_ = 0;
     if (n < 3) return;
     std::vector<int> gaps(n);
     for (size_t i = 0; i < n; ++i) {
@@ -364,7 +420,9 @@ void COrvQColorQuantizer::FindErrorLimit() {
         gaps[i] = gap;
     }
     std::nth_element(gaps.begin(), gaps.begin() + long(n / 2), gaps.end());
-    errorLimit_ = std::clamp(2 * gaps[n / 2], kLeastErrorLimit, 255);
+    const int gap = gaps[n / 2];
+    errorLimit_ = std::clamp(2 * gap, kLeastErrorLimit, 255);
+    bindLimit_ = std::min((gap + 1) / 2, kMostBinding);
 }
 
 void COrvQColorQuantizer::BuildExactTable() {
@@ -483,6 +541,13 @@ int COrvQColorQuantizer::Nearest(int r, int g, int b, NearestCache& cache) {
     const uint32_t color = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
     const size_t slot = Hash(color) >> 16;
     if (cache.keys[slot] == color) return cache.index[slot];
+    const int best = NearestUncached(r, g, b);
+    cache.keys[slot] = color;
+    cache.index[slot] = uint8_t(best);
+    return best;
+}
+
+int COrvQColorQuantizer::NearestUncached(int r, int g, int b) {
     int count = 0;
     const int shift = 8 - kCellBits;
     const uint8_t* cand = Candidates(
@@ -495,8 +560,6 @@ int COrvQColorQuantizer::Nearest(int r, int g, int b, NearestCache& cache) {
         // Candidates are in index order, so ties go to the lower index.
         if (d < bestDist) bestDist = d, best = cand[k];
     }
-    cache.keys[slot] = color;
-    cache.index[slot] = uint8_t(best);
     return best;
 }
 
@@ -542,6 +605,8 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
         return 0;
     }
     std::unique_ptr<NearestCache> cache;
+    // Without diffusion every pixel takes its nearest entry anyway.
+    const int bindLimit = k && m_nLeafs > 0 ? bindLimit_ : 0;
     auto boundRow = [&](int y) { return bound.data() + size_t(y % 3) * stride + 2; };
     auto errRow = [&](int y) { return err.data() + (size_t(y % 3) * stride + 2) * 3; };
     auto bindRow = [&](int y) {
@@ -563,12 +628,32 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             if (color != lastColor) {
                 lastColor = color;
                 lastIndex = int16_t(ExactIndex(color));
+                if (lastIndex < 0 && bindLimit > 0) {
+                    const int r = int(color >> 16), g = int((color >> 8) & 255),
+                              bl = int(color & 255);
+                    if (!cache) cache = std::make_unique<NearestCache>();
+                    const int idx = Nearest(r, g, bl, *cache);
+                    const RGBQUAD& q = palette_[size_t(idx)];
+                    if (std::max({std::abs(r - q.rgbRed), std::abs(g - q.rgbGreen),
+                                  std::abs(bl - q.rgbBlue)}) <= bindLimit)
+                        lastIndex = int16_t(idx);
+                }
             }
             b[x] = lastIndex;
         }
     };
     const int ahead = k ? k->rows : 0;
-    for (int y = 0; y <= ahead; ++y) bindRow(y);
+    // Binding looks colours up, which may need memory.
+    auto bind = [&](int y) {
+        try {
+            bindRow(y);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+    for (int y = 0; y <= ahead; ++y)
+        if (!bind(y)) return 0;
 
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = DibRow(image, y);
@@ -616,7 +701,7 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             // This row's errors are spent; its slot is reused three rows on.
             std::fill(e - 6, e - 6 + size_t(stride) * 3, 0);
         }
-        bindRow(y + 1 + ahead);
+        if (!bind(y + 1 + ahead)) return 0;
         if (progress && (y % 32 == 31 || y == h - 1)) progress->Step(double(y + 1) / h);
     }
     out = std::move(result);

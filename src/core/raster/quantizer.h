@@ -61,14 +61,18 @@ private:
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     bool ChoosePalette(const std::vector<Entry>& colors);
+    // Moves the palette entries first..end-1 towards the colours they stand for.
+    void RefinePalette(const std::vector<Entry>& colors, size_t first, size_t end);
     void BuildExactTable();
-    // The most error a pixel takes from its neighbours, in levels per channel.
-    void FindErrorLimit();
+    // The most error a pixel takes from its neighbours, and how near its entry a colour must be
+    // to take no error at all, both in levels per channel.
+    void FindErrorLimits();
     // The palette index of exactly this colour (0x00RRGGBB), or -1.
     int ExactIndex(uint32_t color) const;
     // The palette entry nearest to a colour (squared RGB distance, ties to the lower index).
     struct NearestCache;
     int Nearest(int r, int g, int b, NearestCache& cache);
+    int NearestUncached(int r, int g, int b);
     // The entries that can be nearest to some colour of a cell of the colour cube (5 bits per
     // channel), found the first time the cell is asked for, so that each look-up costs a
     // handful of distance tests.
@@ -87,6 +91,7 @@ private:
     std::vector<RGBQUAD> palette_;
     bool allFit_ = false;
     int errorLimit_ = 255;
+    int bindLimit_ = 0;
     std::vector<uint32_t> exactKeys_;  // open addressing over the palette colours
     std::vector<uint8_t> exactIndex_;
     std::vector<int> cellStart_;  // -1: not yet found

@@ -302,6 +302,96 @@ TEST(Quantizer, ThePaletteHoldsTheLargeFlatColoursExactlyAndNoNearCopies) {
     }
 }
 
+// Offsets a 0x00RRGGBB colour by d levels in each channel, within 0..255.
+uint32_t Offset(uint32_t c, int d) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(std::clamp(int((c >> shift) & 255) + d, 0, 255)) << shift;
+    return out;
+}
+
+TEST(Quantizer, ShadesNearAnEntryStayFlatThoseBetweenEntriesAreDithered) {
+    // The palette: a 16-colour reduction of a smooth gradient. A flat area one level off an
+    // entry takes that entry everywhere (full-strength diffusion would build up the small
+    // error into a pattern of neighbouring entries); a flat area halfway between two entries
+    // is still dithered between them, its mean colour kept.
+    ImagePtr source = Picture(64, 64, Gradient);
+    COrvQColorQuantizer q(16);
+    ASSERT_TRUE(q.PickColorBitmap(source.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    ASSERT_EQ(q.m_nLeafs, 16);
+    const std::vector<RGBQUAD>& pal = q.GetPalette();
+    auto packed = [](const RGBQUAD& c) {
+        return uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+    };
+    // The two entries nearest each other, as an entry and its neighbour.
+    size_t a = 0, b = 1;
+    int best = 1 << 30;
+    for (size_t i = 0; i < pal.size(); ++i)
+        for (size_t j = i + 1; j < pal.size(); ++j) {
+            const int d = std::max({std::abs(pal[i].rgbRed - pal[j].rgbRed),
+                                    std::abs(pal[i].rgbGreen - pal[j].rgbGreen),
+                                    std::abs(pal[i].rgbBlue - pal[j].rgbBlue)});
+            if (d >= 8 && d < best) best = d, a = i, b = j;
+        }
+    ASSERT_LT(best, 1 << 30);
+    for (DitherMethod m : kKernels) {
+        SCOPED_TRACE(int(m));
+        const uint32_t near = Offset(packed(pal[a]), pal[a].rgbRed < 128 ? 1 : -1);
+        ImagePtr flat = Picture(48, 48, [&](int, int) { return near; });
+        ImagePtr out;
+        ASSERT_TRUE(q.DitherBitmap(flat.get(), nullptr, out, m, 100));
+        const std::vector<uint8_t> idx = Indices(out.get());
+        EXPECT_EQ(std::set<uint8_t>(idx.begin(), idx.end()).size(), 1u);
+        EXPECT_EQ(Shown(out.get(), 20, 20), packed(pal[a]));
+
+        const uint32_t mid = uint32_t((pal[a].rgbRed + pal[b].rgbRed) / 2) << 16 |
+                             uint32_t((pal[a].rgbGreen + pal[b].rgbGreen) / 2) << 8 |
+                             uint32_t((pal[a].rgbBlue + pal[b].rgbBlue) / 2);
+        ImagePtr between = Picture(48, 48, [&](int, int) { return mid; });
+        ImagePtr mixed;
+        ASSERT_TRUE(q.DitherBitmap(between.get(), nullptr, mixed, m, 100));
+        const std::vector<uint8_t> used = Indices(mixed.get());
+        EXPECT_GE(std::set<uint8_t>(used.begin(), used.end()).size(), 2u);
+        // The mean over the area is the flat colour's, within a few levels.
+        double sum[3] = {0, 0, 0};
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                for (int c = 0; c < 3; ++c) sum[c] += (Shown(mixed.get(), x, y) >> (8 * c)) & 255;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(sum[c] / (48 * 48), (mid >> (8 * c)) & 255, 3);
+    }
+}
+
+TEST(Quantizer, EachEntryStandsAtTheMeanOfTheColoursNearestToIt) {
+    // Pictures are mapped to the palette by plain distance, so the palette is fitted to that:
+    // each entry lies near the mean colour of the pixels that take it.
+    ImagePtr source = Picture(96, 64, Gradient);
+    COrvQColorQuantizer q(12);
+    ASSERT_TRUE(q.PickColorBitmap(source.get(), nullptr));
+    ASSERT_TRUE(q.FillPalette());
+    ImagePtr out;
+    ASSERT_TRUE(q.DitherBitmap(source.get(), nullptr, out, DitherMethod::None, 0));
+    const int n = q.m_nLeafs;
+    std::vector<double> sum(size_t(n) * 3, 0), count(size_t(n), 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const int i = DibRow(out.get(), y)[x];
+            const uint32_t c = Gradient(x, y);
+            for (int k = 0; k < 3; ++k) sum[size_t(i) * 3 + size_t(k)] += (c >> (8 * k)) & 255;
+            ++count[size_t(i)];
+        }
+    double worst = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!count[size_t(i)]) continue;
+        const RGBQUAD& e = q.GetPalette()[size_t(i)];
+        const int entry[3] = {e.rgbBlue, e.rgbGreen, e.rgbRed};
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(
+                worst, std::abs(sum[size_t(i) * 3 + size_t(k)] / count[size_t(i)] - entry[k]));
+    }
+    EXPECT_LT(worst, 2.0);
+}
+
 TEST(Quantizer, NothingPickedAndUnusableInput) {
     COrvQColorQuantizer q(16);
     ASSERT_TRUE(q.FillPalette());
