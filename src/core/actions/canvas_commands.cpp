@@ -104,7 +104,7 @@ std::optional<ClipboardContent> ContentOf(std::vector<std::unique_ptr<CObjectCop
 
 std::string ConvertQuestionText(const CFrameObject& object) {
     return "The Object \"" + object.GetName() +
-           "\" is not an image object.\r\nIf you want to delete/cut its portion,it must be "
+           "\" is not an image object.\r\nIf you want to delete/cut its portion, it must be "
            "converted to an image object.\r\nConvert it now?";
 }
 
@@ -255,7 +255,11 @@ void PasteObjects(CAnimotraDoc& doc, std::vector<CObjectPasteRecord> records) {
     CFrameObject* anchor = doc.m_objects.GetAt(after);
     doc.m_selectedObjects.ReleaseAll();
     int at = after >= 0 ? after + 1 : doc.m_objects.GetCount();
-    for (const CObjectPasteRecord& r : records) doc.m_objects.InsertBefore(at++, r.object.get());
+    // What was pasted becomes the selection, so the next Cut or Delete acts on it.
+    for (const CObjectPasteRecord& r : records) {
+        doc.m_objects.InsertBefore(at++, r.object.get());
+        doc.m_selectedObjects.AddTail(r.object.get());
+    }
     CAnimFrame* current = Current(doc);
     for (CAnimFrame* frame : doc.Frames()) {
         CObjectInstanceList& stack = frame->m_instances;

@@ -64,8 +64,8 @@ bool RemoveSelection(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuestion& 
 std::optional<ClipboardContent> CutSelection(CAnimotraDoc& doc, const ConvertQuestion& ask);
 
 // The pasted objects enter the object list after the last selected object (or on top), with a
-// placement in every frame shown only in the current frame; no object stays selected.
-// Nothing happens for an empty list.
+// placement in every frame shown only in the current frame; they become the selected objects,
+// in record order. Nothing happens for an empty list.
 void PasteObjects(CAnimotraDoc& doc, std::vector<CObjectPasteRecord> records);
 
 // Moves every visible selected placement of the current frame by the offset with one

@@ -62,7 +62,7 @@ private:
 
 // The wording of the two questions differs by a space and a word, as it always has.
 constexpr const char* kAdjustQuestion =
-    "The Object \"%s\" is not an image object.\r\nIf you want to %s it,it must be converted to "
+    "The Object \"%s\" is not an image object.\r\nIf you want to %s it, it must be converted to "
     "an image object.\r\nConvert it now?";
 constexpr const char* kQuickQuestion =
     "The Object \"%s\" is not an image object.\r\nIf you want to %s ,it must be converted to an "
@@ -229,7 +229,7 @@ const std::vector<AdjustmentDef>& Adjustments() {
          nullptr},
         {ID_IMAGE_CONTRAST,
          "Adjust Contrast",
-         "adjust its constrast",
+         "adjust its contrast",
          kProcessContrast,
          {{"Intensity:", 0, 200, 100}},
          true,

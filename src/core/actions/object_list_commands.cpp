@@ -269,7 +269,7 @@ bool TrimSelectedObjects(CAnimotraDoc& doc) {
         if (left == DibWidth(o->GetImage())) {
             if (doc.Windows())
                 doc.Windows()->ShowInformation("The object \"" + o->GetName() +
-                                               "\" can not be trimed as it is empty!");
+                                               "\" can not be trimmed as it is empty!");
             continue;
         }
         if (left <= 0 && top <= 0 && right <= 0 && bottom <= 0) continue;

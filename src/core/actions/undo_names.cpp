@@ -56,7 +56,7 @@ const UndoNames kInsertFrames[] = {
     UNDO_NAMES("Row Spread"),
     UNDO_NAMES("Diamonds"),
     UNDO_NAMES("Ripple"),
-    UNDO_NAMES("Add image flie(s)"),
+    UNDO_NAMES("Add image file(s)"),
     UNDO_NAMES("Add AVI file"),
     UNDO_NAMES("Blinds"),
     UNDO_NAMES("Rotate Rectangle"),

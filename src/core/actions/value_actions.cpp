@@ -230,7 +230,7 @@ bool CModifyTransformFilterAction::Exchange() {
 
 CModifyTextStyleAction::CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstance* target,
                                                const CTextRunArray& runs)
-    : CModifyTextStyleAction(doc, target, runs, "Modify Text or Its Sytle") {}
+    : CModifyTextStyleAction(doc, target, runs, "Modify Text or Its Style") {}
 
 CModifyTextStyleAction::CModifyTextStyleAction(CAnimotraDoc& doc, CObjectInstance* target,
                                                const CTextRunArray& runs, const char* text)

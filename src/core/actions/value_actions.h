@@ -138,7 +138,7 @@ struct Transparency : Left {
     static void Set(CObjectInstance& i, Type v) { i.m_nTransparency = uint8_t(v); }
 };
 struct Visible : Left {
-    static constexpr const char* kText = "Object Visible/InVisible";
+    static constexpr const char* kText = "Object Visible/Invisible";
     static constexpr ValueRefresh kRefresh = ValueRefresh::Visibility;
     static Type Get(const CObjectInstance& i) { return i.m_bVisible ? 1 : 0; }
     static void Set(CObjectInstance& i, Type v) { i.m_bVisible = v != 0; }
@@ -453,7 +453,7 @@ private:
 class CModifySymbolStyleAction : public CModifyTextStyleAction {
 public:
     CModifySymbolStyleAction(CAnimotraDoc& doc, CObjectInstance* target, const CTextRunArray& runs)
-        : CModifyTextStyleAction(doc, target, runs, "Modify Symbol or Its Sytle") {}
+        : CModifyTextStyleAction(doc, target, runs, "Modify Symbol or Its Style") {}
 };
 
 // Shared by the actions that re-render a shape: the render replaces the object's picture and a

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include "actions/transform_actions.h"
 #include "base/message_text.h"
 #include "base/settings.h"
+#include "gui/app/about_dialog.h"
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
 #include "gui/app/doc_manager.h"
@@ -81,12 +83,33 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     QSettings& raw = m_store->Raw();
     const QByteArray geometry = raw.value(QStringLiteral("MainFrame/Geometry")).toByteArray();
     if (!geometry.isEmpty()) m_frame->restoreGeometry(geometry);
+    // A place kept on a larger screen, or with another scale, is fitted to this one.
+    FitWindowToScreen(*m_frame);
     if (options.showMaximized && raw.value(QStringLiteral("MainFrame/Maximized"), true).toBool())
         m_frame->showMaximized();
     else
         m_frame->show();
     m_frame->Router().UpdateAll();
     return true;
+}
+
+void FitWindowToScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    // The frame's decoration, when the window manager drew one already; none before showing.
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    const QSize frameExtra = outer.size() - inner.size();
+    QSize size = inner.size().boundedTo(avail.size() - frameExtra);
+    size = size.expandedTo(window.minimumSize());
+    if (size != inner.size()) window.resize(size);
+    QRect placed(outer.topLeft(), size + frameExtra);
+    // Inside the screen's free area: moved back from the right and bottom, then the left and top.
+    if (placed.right() > avail.right()) placed.moveRight(avail.right());
+    if (placed.bottom() > avail.bottom()) placed.moveBottom(avail.bottom());
+    if (placed.left() < avail.left()) placed.moveLeft(avail.left());
+    if (placed.top() < avail.top()) placed.moveTop(avail.top());
+    if (placed.topLeft() != outer.topLeft()) window.move(placed.topLeft());
 }
 
 int CAnimotraApp::ExitInstance() {
@@ -227,11 +250,8 @@ void CAnimotraApp::BuildCommands() {
     OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
     OnUpdate(ID_PREFERENCES, [](CCmdUI& ui) { ui.Enable(); });
     OnCommand(ID_APP_ABOUT, [this] {
-        QMessageBox::about(m_frame.get(), LoadStringText(IDS_APP_TITLE),
-                           tr("<h3>Orvanta Animotra %1</h3><p>An editor for animated images.</p>"
-                              "<p>Licensed under the GNU General Public License, version 3 or "
-                              "later.</p>")
-                               .arg(QStringLiteral(ANIMOTRA_VERSION)));
+        CAboutDialog dialog(m_frame.get());
+        dialog.exec();
     });
     OnCommand(ID_APP_EXIT, [this] { m_frame->close(); });
     for (int id : {ID_HELP_TOPICS, ID_CONTEXT_HELP, ID_DEFAULT_HELP})

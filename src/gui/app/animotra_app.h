@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,10 @@ struct StartOptions {
     bool registerDesktopFiles = true;
     bool showMaximized = true;
 };
+
+// Resizes and moves a window so that it lies within its screen's free area, never below its
+// minimum size.
+void FitWindowToScreen(QWidget& window);
 
 class CAnimotraApp : public QObject, public CCommandTarget {
     Q_OBJECT

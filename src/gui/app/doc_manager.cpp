@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "gui/io/export_file_dialog.h"
+
 namespace animotra::gui {
 
 std::string ProposeProjectFileName(const std::string& name) {
@@ -18,7 +20,7 @@ struct FilterRow {
     const char* extensions;  // blank-separated, lower case
 };
 constexpr FilterRow kOpenFilters[] = {
-    {"All Supported Format",
+    {"All Supported Formats",
      "amt gif bmp dib jpg jpeg pcx png tga tiff tif psd ico cur ani emf wmf"},
     {"AMT (Orvanta Animotra)", "amt"},
     {"GIF (Graphics Interchange Format)", "gif"},
@@ -31,17 +33,17 @@ constexpr FilterRow kOpenFilters[] = {
     {"PSD (Photoshop File Format)", "psd"},
     {"ICO (Windows Icons)", "ico"},
     {"CUR (Windows Cursors)", "cur"},
-    {"ANI (Windows Animator Cursors)", "ani"},
+    {"ANI (Windows Animated Cursors)", "ani"},
     {"WMF (Windows Metafile)", "wmf"},
     {"EMF (Windows Enhanced Metafile)", "emf"},
 };
 
-// File names on this system are case-sensitive, the dialog's patterns too: each extension is
-// offered in lower and in upper case, so "PHOTO.GIF" is listed like "photo.gif".
+// Qt's file dialog matches its patterns without regard to case, so "PHOTO.GIF" is listed under
+// "*.gif": each extension is named once.
 QString FilterEntry(const char* name, const char* extensions) {
     QStringList patterns;
     for (const QString& ext : QString::fromLatin1(extensions).split(' ', Qt::SkipEmptyParts))
-        patterns << "*." + ext << "*." + ext.toUpper();
+        patterns << "*." + ext;
     return QString::fromLatin1(name) + " (" + patterns.join(' ') + ")";
 }
 }  // namespace
@@ -68,6 +70,7 @@ std::optional<QString> CGifDocManager::DoPromptFileName(QWidget* parent, const Q
     dialog.setNameFilter(ProjectFileFilter());
     dialog.setDefaultSuffix(QStringLiteral("amt"));
     dialog.selectFile(QString::fromStdString(ProposeProjectFileName(name.toStdString())));
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
 }

@@ -139,7 +139,7 @@ void CDocumentShell::BuildCommands() {
     OnCommand(ID_EDIT_REDO, [this] { m_doc->OnEditRedo(); });
     OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ApplyMenuState(m_doc->OnUpdateEditRedo(), ui); });
     promptImageFiles = [this] {
-        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Frames(s)"), OpenImageFilter());
+        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Frame(s)"), OpenImageFilter());
         return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
     BindFrameCommands(
@@ -446,7 +446,7 @@ void CDocumentShell::BuildCanvasEditCommands() {
     };
     promptFramesVideo = [promptVideo] { return promptVideo(QObject::tr("Add Frames from AVI")); };
     promptObjectFiles = [this] {
-        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Objects(s)"), OpenImageFilter());
+        CAddImageDialog dialog(&m_frame, QObject::tr("Add Image Object(s)"), OpenImageFilter());
         return ExecFileDialog(dialog) ? dialog.selectedFiles() : QStringList();
     };
     promptObjectVideo = [promptVideo] {

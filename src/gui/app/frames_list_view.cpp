@@ -39,7 +39,7 @@ CFramesListView::CFramesListView(QWidget* parent) : QAbstractScrollArea(parent) 
     // The whole viewport is painted, so nothing needs erasing first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(Ctl::kRowHeight / 4);
-    m_clock = FrameCommandIcon("chronometer").pixmap(16, 16).toImage();
+    m_clock = FrameCommandIcon("chronometer");
 }
 
 CFramesListView::~CFramesListView() {
@@ -110,12 +110,28 @@ int CFramesListView::ContentY(int viewportY) const {
 }
 
 QImage CFramesListView::Thumbnail(CAnimFrame* frame) {
+    // Drawn for the screen's resolution: a new one when the window moved to another scale.
+    const qreal dpr = std::max<qreal>(1, devicePixelRatioF());
+    if (dpr != m_thumbnailsDpr) {
+        m_thumbnails.clear();
+        m_thumbnailsDpr = dpr;
+    }
     auto it = m_thumbnails.find(frame);
     if (it != m_thumbnails.end()) return it->image;
     QImage image;
-    if (CAnimotraDoc* doc = m_ctl.Document())
-        if (ImagePtr dib = DrawFrameThumbnail(*doc, *frame, Ctl::kBoxWidth, Ctl::kBoxHeight))
-            image = DibToQImage(dib.get());
+    if (CAnimotraDoc* doc = m_ctl.Document()) {
+        // The box in logical pixels decides the shown size; the picture takes as many device
+        // pixels as that covers, but never more than the canvas has.
+        const ThumbnailFit shown =
+            FitThumbnail(doc->m_nWidth, doc->m_nHeight, Ctl::kBoxWidth, Ctl::kBoxHeight);
+        const int w = std::min(doc->m_nWidth, int(shown.size.cx * dpr + 0.5));
+        const int h = std::min(doc->m_nHeight, int(shown.size.cy * dpr + 0.5));
+        if (shown.scale > 0)
+            if (ImagePtr dib = DrawFrameThumbnail(*doc, *frame, std::max(w, 1), std::max(h, 1))) {
+                image = DibToQImage(dib.get());
+                image.setDevicePixelRatio(double(image.width()) / shown.size.cx);
+            }
+    }
     ++m_thumbnailsRendered;
     m_thumbnails.insert(frame, {RefPtr<CAnimFrame>(frame), image});
     return image;
@@ -165,9 +181,13 @@ void CFramesListView::DrawCell(QPainter& p, int index, const QRect& cell) {
                 pal.color(QPalette::Midlight));
     const QRect box = well.adjusted(2, 2, -2, -2);
     const QImage thumb = Thumbnail(frame);
-    if (!thumb.isNull())
-        p.drawImage(box.left() + (box.width() - thumb.width()) / 2,
-                    box.top() + (box.height() - thumb.height()) / 2, thumb);
+    if (!thumb.isNull()) {
+        const QSize size = thumb.deviceIndependentSize().toSize();
+        p.drawImage(QRect(QPoint(box.left() + (box.width() - size.width()) / 2,
+                                 box.top() + (box.height() - size.height()) / 2),
+                          size),
+                    thumb);
+    }
 
     p.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
     const QString title = tr("Frame #%1").arg(index + 1);
@@ -176,13 +196,15 @@ void CFramesListView::DrawCell(QPainter& p, int index, const QRect& cell) {
     const QString delay = QString::asprintf("%.2f sec", frame->m_nDelay * 0.01);
     const QRect area(cell.left(), cell.top() + 75, cell.width(),
                      cell.bottom() - (cell.top() + 75) + 1);
+    // The clock is 16 logical pixels at any scale, drawn at the screen's resolution, and
+    // the text starts where it ends.
+    constexpr int clock = 16;
     const int textWidth = p.fontMetrics().horizontalAdvance(delay);
-    const int iconLeft = std::max(0, (cell.width() - m_clock.width() - textWidth) / 2);
-    const int iconTop = std::max(0, (area.height() - m_clock.height()) / 2);
-    p.drawImage(cell.left() + iconLeft, area.top() + iconTop, m_clock);
-    p.drawText(
-        QRect(cell.left() + iconLeft + m_clock.width(), area.top(), textWidth + 2, area.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, delay);
+    const int iconLeft = std::max(0, (cell.width() - clock - textWidth) / 2);
+    const int iconTop = std::max(0, (area.height() - clock) / 2);
+    m_clock.paint(&p, QRect(cell.left() + iconLeft, area.top() + iconTop, clock, clock));
+    p.drawText(QRect(cell.left() + iconLeft + clock, area.top(), textWidth + 2, area.height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, delay);
 }
 
 void CFramesListView::Repaint(const CFramesListController::ClickResult& result) {

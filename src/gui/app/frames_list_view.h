@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <vector>
@@ -80,7 +81,8 @@ private:
     CFramesListController m_ctl{this};
     QPointer<CCommandRouter> m_router;
     QHash<const CAnimFrame*, CachedThumbnail> m_thumbnails;
-    QImage m_clock;
+    qreal m_thumbnailsDpr = 1;
+    QIcon m_clock;
     std::vector<int> m_paintedRows;
     int m_thumbnailsRendered = 0;
     // A press on a frame that was already selected waits for the release: it either starts a

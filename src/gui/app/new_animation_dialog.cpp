@@ -67,7 +67,7 @@ CNewAnimationDialog::CNewAnimationDialog(CSettings& settings, QWidget* parent)
     auto* backBox = new QGroupBox(tr("Background"), this);
     auto* backGrid = new QGridLayout(backBox);
     m_transparent = new QRadioButton(tr("&Transparent"), backBox);
-    m_plain = new QRadioButton(tr("&Colour:"), backBox);
+    m_plain = new QRadioButton(tr("Co&lour:"), backBox);
     m_color = new CColorButton(tr("Background colour"), backBox);
     backGrid->addWidget(m_transparent, 0, 0, 1, 2);
     backGrid->addWidget(m_plain, 1, 0);

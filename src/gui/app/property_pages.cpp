@@ -94,9 +94,9 @@ CAnimationPropertiesPage::CAnimationPropertiesPage(QWidget* parent) : QWidget(pa
 
     auto* loop = new QGroupBox(tr("Loop"));
     auto* loopLayout = new QVBoxLayout(loop);
-    m_loop = new QRadioButton(tr("Loop &forever"));
+    m_loop = new QRadioButton(tr("&Loop forever"));
     m_loop->setObjectName(QStringLiteral("LoopForever"));
-    m_repeat = new QRadioButton(tr("&Repeat"));
+    m_repeat = new QRadioButton(tr("Re&peat"));
     m_repeat->setObjectName(QStringLiteral("Repeat"));
     m_repeatCount = new CSpinIntegerEdit(IDC_REPEAT_COUNT, 1, 30000);
     m_repeatCount->setObjectName(QStringLiteral("RepeatCount"));
@@ -109,7 +109,7 @@ CAnimationPropertiesPage::CAnimationPropertiesPage(QWidget* parent) : QWidget(pa
     loopLayout->addLayout(repeatRow);
     layout->addWidget(loop);
 
-    auto* commentLabel = new QLabel(tr("&Comment:"));
+    auto* commentLabel = new QLabel(tr("Co&mment:"));
     layout->addWidget(commentLabel);
     m_comment = new QPlainTextEdit;
     commentLabel->setBuddy(m_comment);
@@ -191,7 +191,7 @@ CFramePropertiesPage::CFramePropertiesPage(QWidget* parent) : QWidget(parent) {
     auto* form = new QFormLayout(m_group);
     m_delay = new CSpinIntegerEdit(IDC_DELAY, 0, 32767);
     m_delay->setObjectName(QStringLiteral("Delay"));
-    m_interlace = new QCheckBox(tr("&Interlaced"));
+    m_interlace = new QCheckBox(tr("Inter&laced"));
     m_interlace->setObjectName(QStringLiteral("Interlace"));
     form->addRow(tr("&Delay (1/100 sec):"), m_delay);
     form->addRow(m_interlace);

@@ -195,10 +195,14 @@ CPaintOptionsControlBar::CPaintOptionsControlBar(CSettings& settings, QWidget* p
         {ID_ALIGN_BOTTOM, "align-vertical-bottom", "Align Bottom"},
         {ID_ALIGN_CENTER_HORZ, "align-horizontal-center", "Center Horizontally"},
         {ID_ALIGN_CENTER_VERT, "align-vertical-center", "Center Vertically"},
-        {ID_ALIGN_CENTER, "align-horizontal-center", "Center"},
+        // No theme has an icon for centring both ways: ours, unlike either one-way centring.
+        {ID_ALIGN_CENTER, nullptr, "Center"},
     };
     for (const auto& b : buttons) {
-        QAction* a = m_pAlign->addAction(ThemeIcon(b.icon), tr(b.text));
+        const QIcon icon = b.icon
+                               ? ThemeIcon(b.icon)
+                               : ResourceIcon(QStringLiteral(":/res/icons/align-center-both.svg"));
+        QAction* a = m_pAlign->addAction(icon, tr(b.text));
         a->setData(b.id);
     }
     ShowDefaultToolbar();

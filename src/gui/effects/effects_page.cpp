@@ -117,8 +117,9 @@ void CEffectsRenderView::paintEvent(QPaintEvent* event) {
     const Point scroll = ScrollPosition();
     // The hatch lies still while the view scrolls.
     p.setBrushOrigin(-scroll.x, -scroll.y);
-    p.fillRect(event->rect(), Qt::white);
-    p.fillRect(event->rect(), QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
+    // The backdrop in the palette's colours, so that it stays quiet on a dark desktop too.
+    p.fillRect(event->rect(), palette().color(QPalette::Base));
+    p.fillRect(event->rect(), QBrush(palette().color(QPalette::Mid), Qt::DiagCrossPattern));
     ImagePtr img = ComposePreview();
     if (!img) return;
     const QRect box(m_rcImage.left - scroll.x, m_rcImage.top - scroll.y, m_rcImage.Width(),

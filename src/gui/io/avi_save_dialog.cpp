@@ -77,7 +77,7 @@ CCompressAVIOptionPage::CCompressAVIOptionPage(QWidget* parent) : QWidget(parent
         const char* text;
         const char* name;
     } radios[4] = {
-        {QT_TR_NOOP("&None (full frames)"), "CompressNone"},
+        {QT_TR_NOOP("Non&e (full frames)"), "CompressNone"},
         {QT_TR_NOOP("&Video 1"), "CompressVideo1"},
         {QT_TR_NOOP("&RLE8 (256 colours)"), "CompressRle8"},
         {QT_TR_NOOP("&Other encoder:"), "CompressEncoder"},
@@ -134,7 +134,7 @@ CImportAudioPage::CImportAudioPage(QWidget* parent) : QWidget(parent) {
     m_edit->setPlaceholderText(tr("No sound"));
     m_browse = new QPushButton(tr("&Browse..."), this);
     m_browse->setObjectName(QStringLiteral("BrowseAudio"));
-    auto* label = new QLabel(tr("&Sound of an AVI or WAV file:"), this);
+    auto* label = new QLabel(tr("So&und of an AVI or WAV file:"), this);
     label->setBuddy(m_edit);
 
     auto* grid = new QGridLayout(this);
@@ -157,6 +157,7 @@ void CImportAudioPage::OnBrowse() {
     dialog.setNameFilter(QtFilterFromPipes(QStringLiteral(
         "Audio File(s)(*.avi;*.wav)|*.avi;*.wav|AVI Files(*.avi)|*.avi|WAV Files(*.wav)|*.wav||")));
     dialog.setDefaultSuffix(QStringLiteral("avi"));
+    FitFileDialog(dialog);
     QString chosen;
     if (ExecFileDialog(dialog) && !dialog.selectedFiles().isEmpty())
         chosen = dialog.selectedFiles().front();

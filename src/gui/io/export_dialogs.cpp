@@ -153,7 +153,7 @@ bool CBrowseGIF2Dialog::GlobalPalette() const {
 
 CBrowseANIDialog::CBrowseANIDialog(QWidget* parent, const QString& initialName,
                                    const CAnimation& animation, CAnimFrame* firstFrame)
-    : CExportFileDialog(parent, QStringLiteral("ANI (Windows Animator Cursors)|*.ani||"),
+    : CExportFileDialog(parent, QStringLiteral("ANI (Windows Animated Cursors)|*.ani||"),
                         QStringLiteral("ANI"), initialName) {
     m_hot = new CHotSpotPanel(animation, firstFrame, this);
     SetOptionsPanel(m_hot);
@@ -234,7 +234,7 @@ CSaveFramesToPicFilesDlg::CSaveFramesToPicFilesDlg(QWidget* parent, const QStrin
     QWidget* panel = NewPanel(this, "FramesOptions");
     auto* column = new QVBoxLayout(panel);
     auto* choice = new QHBoxLayout;
-    m_selected = new QRadioButton(tr("&Selected frames"), panel);
+    m_selected = new QRadioButton(tr("S&elected frames"), panel);
     m_selected->setObjectName(QStringLiteral("SelectedFrames"));
     m_all = new QRadioButton(tr("&All frames"), panel);
     m_all->setObjectName(QStringLiteral("AllFrames"));

@@ -1,6 +1,13 @@
 #include "gui/io/export_file_dialog.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
+#include <QTreeView>
 
 namespace animotra::gui {
 namespace {
@@ -16,14 +23,40 @@ QString QtFilterFromPipes(const QString& filter) {
     const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
-            patterns << p;
-            if (p.toUpper() != p) patterns << p.toUpper();
-        }
-        entries << parts[i] + " (" + patterns.join(' ') + ")";
+        const QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        QString name = parts[i].trimmed();
+        // A name that already ends in its patterns ("GIF File(*.gif)") gets them once, from the
+        // pattern list.
+        const qsizetype open = name.lastIndexOf('(');
+        if (open >= 0 && name.endsWith(')') && name.mid(open).contains('*'))
+            name = name.left(open).trimmed();
+        entries << name + " (" + patterns.join(' ') + ")";
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+void FitFileDialog(QFileDialog& dialog) {
+    // Qt's own first size is small enough to cut the names and hide the dates.
+    QSize size(960, 600);
+    const QScreen* screen =
+        dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    QHeaderView* header = tree->header();
+    const QFontMetrics fm(tree->font());
+    const int pad = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    // Size, kind and date as wide as their longest usual texts; the name takes the rest. The
+    // date is written the way the dialog's model writes it, in the system's locale.
+    const QDateTime late(QDate(2026, 12, 28), QTime(23, 59, 59));
+    const QString widest[] = {
+        QStringLiteral("1023.9 KiB"), QStringLiteral("JPEG Image File"),
+        QLocale::system().toString(late, QLocale::ShortFormat) + QStringLiteral("00")};
+    header->setStretchLastSection(false);
+    for (int i = 1; i <= 3 && i < header->count(); ++i)
+        header->resizeSection(i, fm.horizontalAdvance(widest[i - 1]) + pad);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void SetFileDialogAnswer(FileDialogAnswer answer) {
@@ -51,6 +84,7 @@ CExportFileDialog::CExportFileDialog(QWidget* parent, const QString& pipeFilter,
     setNameFilter(QtFilterFromPipes(pipeFilter));
     setDefaultSuffix(defaultExtension.toLower());
     if (!initialName.isEmpty()) selectFile(initialName);
+    FitFileDialog(*this);
 }
 
 void CExportFileDialog::SetOptionsPanel(QWidget* panel) {

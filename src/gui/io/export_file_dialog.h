@@ -8,9 +8,13 @@
 
 namespace animotra::gui {
 
-// A filter written as "Name|*.a;*.b||" in Qt's syntax: "Name (*.a *.b *.A *.B)". Patterns are
-// offered in both cases, since file names here are case-sensitive.
+// A filter written as "Name|*.a;*.b||" in Qt's syntax: "Name (*.a *.b)", the patterns named
+// once even where the name already holds them. Qt's dialog matches them in either case.
 QString QtFilterFromPipes(const QString& filter);
+
+// Gives a file dialog of ours a useful first size, within the screen, and columns that show
+// whole names, sizes, kinds and dates; the name column takes what the others leave.
+void FitFileDialog(QFileDialog& dialog);
 
 // Runs a file dialog modally; true when it was accepted. With an answer set (tests), the answer
 // gets the dialog instead of a person: it may select a file, use the options panel, and

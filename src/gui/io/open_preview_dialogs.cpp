@@ -11,6 +11,7 @@
 
 #include "base/settings.h"
 #include "gui/controls/frame_drawing.h"
+#include "gui/io/export_file_dialog.h"
 #include "gui/platform/image_qt.h"
 #include "imageio/avi_reader.h"
 #include "model/animation.h"
@@ -51,12 +52,15 @@ W* Named(W* w, int id) {
     return w;
 }
 
-// The panel goes right of the file controls, over all their rows.
+// The panel goes right of the file controls, over all their rows, at one width: what it
+// shows for a file never takes room from the list.
 void AddSidePanel(QFileDialog& dialog, QWidget* panel) {
+    panel->setFixedWidth(220);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
     else
         panel->setParent(&dialog);
+    FitFileDialog(dialog);
 }
 
 const Image* FirstPicture(const CAnimation& a) {

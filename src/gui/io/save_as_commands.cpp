@@ -1,6 +1,7 @@
 #include "gui/io/save_as_commands.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "base/settings.h"
 #include "document/animotra_doc.h"
@@ -49,10 +50,10 @@ const char* const kExportFilters[] = {
     "BMP (Windows Bitmap)|*.bmp;*.dib||",
     "PCX (PC Paintbrush)|*.pcx||",
     "TGA Files (Targa File Format)|*.tga||",
-    "TIFF (Tag Image File Format)|*.tif;*tiff||",
+    "TIFF (Tag Image File Format)|*.tif;*.tiff||",
     "ICO (Windows Icons)|*.ico||",
     "CUR (Windows Cursors)|*.cur||",
-    "ANI (Windows Animator Cursors)|*.ani||",
+    "ANI (Windows Animated Cursors)|*.ani||",
 };
 
 std::filesystem::path ToPath(const QString& s) {
@@ -77,6 +78,40 @@ void WithWaitCursor(Save save) {
         if (window->isVisible()) window->repaint();
     save();
     QApplication::restoreOverrideCursor();
+}
+
+// A save dialog says what it saves: the Save As item's format, or the frames' file kind.
+QString SaveDialogTitle(int commandId) {
+    static const struct {
+        int id;
+        const char* title;
+    } kTitles[] = {
+        {ID_SAVE_AS_GIF, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as GIF")},
+        {ID_SAVE_AS_PSD, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as PSD")},
+        {ID_SAVE_AS_AVI, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as AVI Video")},
+        {ID_SAVE_AS_ANI, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as Animated Cursor")},
+        {ID_SAVE_AS_CUR, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as Cursor")},
+        {ID_SAVE_AS_ICO, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as Icon")},
+        {ID_SAVE_AS_SWF, QT_TRANSLATE_NOOP("CSaveAsCommands", "Save as Flash Movie")},
+        {ID_EXPORT_HTML, QT_TRANSLATE_NOOP("CSaveAsCommands", "Export HTML Page")},
+    };
+    for (const auto& t : kTitles)
+        if (t.id == commandId) return QCoreApplication::translate("CSaveAsCommands", t.title);
+    for (const ExportMenuItem& item : kExportItems)
+        if (item.id == commandId) {
+            // "As &GIF Files..." names the files: "Export Frames as GIF Files".
+            QString text = QCoreApplication::translate("CSaveAsCommands", item.text);
+            text.remove('&').remove(QStringLiteral("..."));
+            return QCoreApplication::translate("CSaveAsCommands", "Export Frames %1")
+                .arg(text.left(1).toLower() + text.mid(1));
+        }
+    return {};
+}
+
+template <class Dialog>
+Dialog& Titled(Dialog& dialog, int commandId) {
+    dialog.setWindowTitle(SaveDialogTitle(commandId));
+    return dialog;
 }
 
 }  // namespace
@@ -125,7 +160,7 @@ void CSaveAsCommands::Register(CCommandTarget& target) {
 void CSaveAsCommands::OnSaveAsGif() {
     CBrowseGIF2Dialog dialog(m_parent, InitialName(".gif"),
                              m_doc.Settings().ConstructGlobalPalette != 0);
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_GIF))) return;
     GifSaveChoice choice{ToPath(dialog.ChosenPath()), dialog.GlobalPalette()};
     WithWaitCursor([&] { animotra::OnSaveAsGif(m_doc, choice); });
 }
@@ -133,14 +168,14 @@ void CSaveAsCommands::OnSaveAsGif() {
 void CSaveAsCommands::OnSaveAsPsd() {
     CExportFileDialog dialog(m_parent, QStringLiteral("PSD (Photoshop File Format)|*.psd||"),
                              QStringLiteral("PSD"), InitialName(".psd"));
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_PSD))) return;
     WithWaitCursor([&] { animotra::OnSaveAsPsd(m_doc, ToPath(dialog.ChosenPath())); });
 }
 
 void CSaveAsCommands::OnSaveAsAni() {
     if (!IconCanvasFits(m_doc, kFormatANI) || m_doc.GetFrameCount() == 0) return;
     CBrowseANIDialog dialog(m_parent, InitialName(".ani"), m_doc, m_doc.GetFrame(0));
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_ANI))) return;
     const Point hot = dialog.HotSpot();
     AniSaveChoice choice{ToPath(dialog.ChosenPath()), hot.x, hot.y};
     WithWaitCursor([&] { animotra::OnSaveAsAni(m_doc, choice); });
@@ -149,7 +184,7 @@ void CSaveAsCommands::OnSaveAsAni() {
 void CSaveAsCommands::OnSaveAsCur() {
     if (!IconCanvasFits(m_doc, kFormatCUR) || m_doc.GetFrameCount() == 0) return;
     CBrowseCUR2Dialog dialog(m_parent, InitialName(".cur"), m_doc);
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_CUR))) return;
     CurSaveChoice choice{ToPath(dialog.ChosenPath()), dialog.HotSpots()};
     WithWaitCursor([&] { animotra::OnSaveAsCur(m_doc, choice); });
 }
@@ -158,7 +193,7 @@ void CSaveAsCommands::OnSaveAsIco() {
     if (!IconCanvasFits(m_doc, kFormatICO)) return;
     CExportFileDialog dialog(m_parent, QStringLiteral("ICO (Windows Icons)|*.ico||"),
                              QStringLiteral("ICO"), InitialName(".ico"));
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_ICO))) return;
     WithWaitCursor([&] { animotra::OnSaveAsIco(m_doc, ToPath(dialog.ChosenPath())); });
 }
 
@@ -166,7 +201,7 @@ void CSaveAsCommands::OnSaveAsAvi() {
     if (m_doc.GetFrameCount() == 0) return;
     CBrowseAVIDialog dialog(m_parent, InitialName(".avi"), m_doc,
                             COLORREF(m_doc.Settings().DefaultBackgroundColor) & 0xFFFFFF);
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_AVI))) return;
     const AviSaveSettings settings = dialog.Settings();
     WithWaitCursor([&] { animotra::OnSaveAsAvi(m_doc, ToPath(dialog.ChosenPath()), settings); });
 }
@@ -175,7 +210,7 @@ void CSaveAsCommands::OnSaveAsSwf() {
     const CSettings& settings = m_doc.Settings();
     CBrowseSWFDialog dialog(m_parent, InitialName(".swf"), settings.FlashEncode == 0,
                             settings.FlashJpegQualityForUse(), ProposedSwfFrameRate(m_doc));
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_SAVE_AS_SWF))) return;
     SwfSaveChoice choice{ToPath(dialog.ChosenPath()), dialog.Jpeg(), dialog.Quality(),
                          dialog.FrameRate()};
     WithWaitCursor([&] { animotra::OnSaveAsSwf(m_doc, choice); });
@@ -183,7 +218,7 @@ void CSaveAsCommands::OnSaveAsSwf() {
 
 void CSaveAsCommands::OnExportHtml() {
     CBrowseHtmlDialog dialog(m_parent, InitialName(".htm"));
-    if (!ExecFileDialog(dialog)) return;
+    if (!ExecFileDialog(Titled(dialog, ID_EXPORT_HTML))) return;
     HtmlExportChoice choice{ToPath(dialog.ChosenPath()), dialog.Flash()};
     WithWaitCursor([&] { animotra::OnExportHtml(m_doc, choice); });
 }
@@ -221,7 +256,7 @@ void CSaveAsCommands::OnExportFrames(int formatCode) {
         dialog = std::make_unique<CSaveFramesToPicFilesDlg>(m_parent, filter, extension, initial,
                                                             hasSelection);
     }
-    if (!ExecFileDialog(*dialog)) return;
+    if (!ExecFileDialog(Titled(*dialog, format->commandId))) return;
     choice.path = ToPath(dialog->ChosenPath());
     choice.selectedOnly = dialog->SelectedOnly();
     if (jpeg) choice.jpegQuality = jpeg->Quality();

@@ -81,7 +81,7 @@ bool CBrowseSWFDialog::OnFileNameOK() {
 // ---- HTML ----
 
 CBrowseHtmlDialog::CBrowseHtmlDialog(QWidget* parent, const QString& initialName)
-    : CExportFileDialog(parent, QStringLiteral("Html File(*.htm)|*.htm;*html||"),
+    : CExportFileDialog(parent, QStringLiteral("HTML File(*.htm)|*.htm;*.html||"),
                         QStringLiteral("htm"), initialName) {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("HtmlOptions"));

@@ -42,18 +42,19 @@ OptimizePageLayout LayOutOptimizePage(QSize client, bool onlyOptimized) {
     return l;
 }
 
-int PaletteCellsLeft(int clientWidth) {
-    return clientWidth >= 453 ? clientWidth - 353 : 100;
+int PaletteCellsLeft(int clientWidth, int textWidth) {
+    constexpr int cellsWidth = kPaletteColumns * 11 + 1;
+    return clientWidth >= textWidth + cellsWidth ? clientWidth - cellsWidth : textWidth;
 }
 
-QRect PaletteCellRect(int index, int clientWidth) {
+QRect PaletteCellRect(int index, int clientWidth, int textWidth) {
     const int col = index % kPaletteColumns, row = index / kPaletteColumns;
     // Neighbours share their one-pixel border, so each cell is drawn a pixel larger.
-    return QRect(PaletteCellsLeft(clientWidth) + col * 11, row * 10, 12, 11);
+    return QRect(PaletteCellsLeft(clientWidth, textWidth) + col * 11, row * 10, 12, 11);
 }
 
-int PaletteCellAt(QPoint point, int clientWidth, int count) {
-    const int x = point.x() - PaletteCellsLeft(clientWidth);
+int PaletteCellAt(QPoint point, int clientWidth, int count, int textWidth) {
+    const int x = point.x() - PaletteCellsLeft(clientWidth, textWidth);
     if (x < 0 || point.y() < 0 || count <= 0) return -1;
     const int col = x / 11, row = point.y() / 10;
     if (col >= kPaletteColumns) return -1;
@@ -61,17 +62,26 @@ int PaletteCellAt(QPoint point, int clientWidth, int count) {
     return index < count ? index : -1;
 }
 
-QStringList PaletteTextLines(int total, int hovered, bool transparent, int r, int g, int b) {
-    QStringList lines{QStringLiteral("Total Colors:%1").arg(total)};
-    if (hovered < 0) return lines;
-    lines << QStringLiteral("            Index:%1").arg(hovered);
+QList<PaletteTextRow> PaletteTextRows(int total, int hovered, bool transparent, int r, int g,
+                                      int b) {
+    const auto number = [](int n) { return QString::number(n); };
+    QList<PaletteTextRow> rows{{QStringLiteral("Total Colors:"), number(total)}};
+    if (hovered < 0) return rows;
+    rows.append({QStringLiteral("Index:"), number(hovered)});
     if (transparent) {
-        lines << QStringLiteral("Transparency");
+        rows.append({QStringLiteral("Transparency"), {}});
     } else {
-        lines << QStringLiteral("              Red:%1").arg(r)
-              << QStringLiteral("           Green:%1").arg(g)
-              << QStringLiteral("              Blue:%1").arg(b);
+        rows.append({QStringLiteral("Red:"), number(r)});
+        rows.append({QStringLiteral("Green:"), number(g)});
+        rows.append({QStringLiteral("Blue:"), number(b)});
     }
+    return rows;
+}
+
+QStringList PaletteTextLines(int total, int hovered, bool transparent, int r, int g, int b) {
+    QStringList lines;
+    for (const PaletteTextRow& row : PaletteTextRows(total, hovered, transparent, r, g, b))
+        lines << (row.value.isEmpty() ? row.label : row.label + ' ' + row.value);
     return lines;
 }
 

@@ -25,14 +25,24 @@ constexpr int kOptimizeLabelWidth = 109;
 constexpr int kOptimizeLabelsBottom = 21;
 OptimizePageLayout LayOutOptimizePage(QSize client, bool onlyOptimized);
 
-// The palette bar: 32 cells a row, 11 x 10 pixels apart, right of a 100-pixel text column.
+// The palette bar: 32 cells a row, 11 x 10 pixels apart, right of a text column at least 100
+// pixels wide (wider where the font needs it). The cells end at the client's right edge when
+// the client has room for both, else they start right after the text.
 constexpr int kPaletteColumns = 32;
-int PaletteCellsLeft(int clientWidth);
-QRect PaletteCellRect(int index, int clientWidth);
+constexpr int kPaletteTextWidth = 100;
+int PaletteCellsLeft(int clientWidth, int textWidth = kPaletteTextWidth);
+QRect PaletteCellRect(int index, int clientWidth, int textWidth = kPaletteTextWidth);
 // The cell under a point among count cells; -1 outside them.
-int PaletteCellAt(QPoint point, int clientWidth, int count);
-// The lines of the text column: the total, then for a hovered cell its index and either
-// "Transparency" or its colour's components.
+int PaletteCellAt(QPoint point, int clientWidth, int count, int textWidth = kPaletteTextWidth);
+// The rows of the text column: the total, then for a hovered cell its index and either
+// "Transparency" or its colour's components. Labels end in their colon and stand right-aligned
+// so that the colons line up; the value follows after a space.
+struct PaletteTextRow {
+    QString label, value;
+};
+QList<PaletteTextRow> PaletteTextRows(int total, int hovered, bool transparent, int r, int g,
+                                      int b);
+// The rows as one line each, "Red: 255".
 QStringList PaletteTextLines(int total, int hovered, bool transparent, int r, int g, int b);
 
 }  // namespace animotra::gui

@@ -1,7 +1,9 @@
 #include "gui/optimize/palette_list_bar.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/controls/frame_drawing.h"
 #include "gui/optimize/optimize_layout.h"
@@ -19,7 +21,6 @@ const Image* FirstImage(const COptimizeRunResult* r) {
 CPaletteListBar::CPaletteListBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaletteListBar"));
     setMouseTracking(true);
-    setMinimumHeight(90);
 }
 
 void CPaletteListBar::SetResult(std::shared_ptr<const COptimizeRunResult> result) {
@@ -47,13 +48,49 @@ void CPaletteListBar::SetHoveredCell(int cell) {
     update();
 }
 
-QStringList CPaletteListBar::TextLines() const {
+QList<PaletteTextRow> CPaletteListBar::TextRows() const {
     const Image* img = FirstImage(m_result.get());
     if (!img) return {};
     const bool transparent = m_hovered >= ColorCount();
     RGBQUAD c{};
     if (m_hovered >= 0 && !transparent) c = DibPalette(img)[m_hovered];
-    return PaletteTextLines(CellCount(), m_hovered, transparent, c.rgbRed, c.rgbGreen, c.rgbBlue);
+    return PaletteTextRows(CellCount(), m_hovered, transparent, c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+QStringList CPaletteListBar::TextLines() const {
+    QStringList lines;
+    for (const PaletteTextRow& row : TextRows())
+        lines << (row.value.isEmpty() ? row.label : row.label + ' ' + row.value);
+    return lines;
+}
+
+int CPaletteListBar::LabelWidth() const {
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (const char* label : {"Total Colors:", "Index:", "Green:", "Transparency"})
+        w = std::max(w, fm.horizontalAdvance(QLatin1String(label)));
+    return w;
+}
+
+int CPaletteListBar::TextWidth() const {
+    // The widest label, a space and the widest value ("256"), with a margin each side: the
+    // values are never cut, whatever the font and its size.
+    const QFontMetrics fm(font());
+    const int needed = 4 + LabelWidth() + fm.horizontalAdvance(QStringLiteral(" 256")) + 6;
+    return std::max(kPaletteTextWidth, needed);
+}
+
+int CPaletteListBar::LineHeight() const {
+    return std::max(15, QFontMetrics(font()).height());
+}
+
+QSize CPaletteListBar::minimumSizeHint() const {
+    // Five text rows, and the eight rows of cells a full palette needs.
+    return {TextWidth() + kPaletteColumns * 11 + 1, std::max(5 * LineHeight(), 8 * 10 + 1)};
+}
+
+QSize CPaletteListBar::sizeHint() const {
+    return minimumSizeHint().expandedTo({450, 90});
 }
 
 void CPaletteListBar::paintEvent(QPaintEvent*) {
@@ -61,10 +98,10 @@ void CPaletteListBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Button));
     const Image* img = FirstImage(m_result.get());
     if (!img) return;
-    const int colours = ColorCount(), cells = CellCount(), w = width();
+    const int colours = ColorCount(), cells = CellCount(), w = width(), tw = TextWidth();
     const RGBQUAD* pal = DibPalette(img);
     for (int i = 0; i < cells; ++i) {
-        const QRect cell = PaletteCellRect(i, w);
+        const QRect cell = PaletteCellRect(i, w, tw);
         p.setPen(Qt::black);
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         const QRect inside = cell.adjusted(1, 1, -1, -1);
@@ -76,19 +113,27 @@ void CPaletteListBar::paintEvent(QPaintEvent*) {
     if (m_hovered >= 0) {
         p.setPen(Qt::white);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(PaletteCellRect(m_hovered, w).adjusted(0, 0, -1, -1));
+        p.drawRect(PaletteCellRect(m_hovered, w, tw).adjusted(0, 0, -1, -1));
     }
     p.setPen(palette().color(QPalette::ButtonText));
-    const int left = PaletteCellsLeft(w) - 100;
+    const int left = PaletteCellsLeft(w, tw) - tw + 4, labels = LabelWidth();
+    const int gap = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
     int y = 0;
-    for (const QString& line : TextLines()) {
-        p.drawText(QRect(left, y, 100, 15), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += 15;
+    for (const PaletteTextRow& row : TextRows()) {
+        const int h = LineHeight();
+        if (row.value.isEmpty()) {
+            p.drawText(QRect(left, y, tw - 4, h), Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        } else {
+            p.drawText(QRect(left, y, labels, h), Qt::AlignRight | Qt::AlignVCenter, row.label);
+            p.drawText(QRect(left + labels + gap, y, tw - 4 - labels - gap, h),
+                       Qt::AlignLeft | Qt::AlignVCenter, row.value);
+        }
+        y += h;
     }
 }
 
 void CPaletteListBar::mouseMoveEvent(QMouseEvent* event) {
-    const int cell = PaletteCellAt(event->position().toPoint(), width(), CellCount());
+    const int cell = PaletteCellAt(event->position().toPoint(), width(), CellCount(), TextWidth());
     setCursor(cell >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     SetHoveredCell(cell);
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "gui/optimize/optimize_layout.h"
+
 namespace animotra {
 struct COptimizeRunResult;
 }
@@ -23,9 +25,13 @@ public:
     int CellCount() const { return ColorCount() + (HasTransparencyCell() ? 1 : 0); }
     int HoveredCell() const { return m_hovered; }
     void SetHoveredCell(int cell);
-    // The lines the text column shows now.
+    // The rows the text column shows now, and each as one line ("Red: 255").
+    QList<PaletteTextRow> TextRows() const;
     QStringList TextLines() const;
-    QSize sizeHint() const override { return {450, 120}; }
+    // The text column's width in this font: never less than 100 pixels.
+    int TextWidth() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +39,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    int LabelWidth() const;
+    int LineHeight() const;
     std::shared_ptr<const COptimizeRunResult> m_result;
     int m_hovered = -1;
 };

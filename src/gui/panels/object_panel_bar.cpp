@@ -31,8 +31,8 @@ CObjectPanelPage::CObjectPanelPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ObjectPanelPage"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    m_all = new QRadioButton(tr("&All objects"));
-    m_visible = new QRadioButton(tr("&Visible objects"));
+    m_all = new QRadioButton(tr("All o&bjects"));
+    m_visible = new QRadioButton(tr("Visible objec&ts"));
     m_all->setObjectName(QStringLiteral("AllObjects"));
     m_visible->setObjectName(QStringLiteral("VisibleObjects"));
     auto* group = new QButtonGroup(this);

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,19 +38,26 @@ int SizeIndex(const CAnimotraDoc* doc) {
 }
 
 // The placement's object and shadow, scaled into the box on a checkerboard.
-QImage Thumbnail(const CObjectInstance& inst, const QSize& box) {
+// The object scaled into the box, at the screen's resolution: on a scaled screen a shrunk
+// object keeps the detail of its own pixels up to the device pixels the box covers.
+QImage Thumbnail(const CObjectInstance& inst, const QSize& box, qreal dpr) {
     const Rect r = inst.GetBoundingRect();
     const int w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
     double factor = 1;
     if (w > box.width() || h > box.height())
         factor = std::min(double(box.width()) / w, double(box.height()) / h);
-    const int tw = std::max(1, int(w * factor)), th = std::max(1, int(h * factor));
+    const int lw = std::max(1, int(w * factor));
+    // Never more pixels than the object has: a small one is enlarged by the painter.
+    const double device = std::min(1.0, factor * std::max<qreal>(dpr, 1));
+    const int tw = std::max(1, int(w * device)), th = std::max(1, int(h * device));
     ImagePtr dib = CreateTransparentDIB(tw, th);
     if (!dib) return {};
     DrawCheckerboard(dib.get(), 255, 255, 255, 212, 212, 212, 0, 0);
     SetAlphaInRect(dib.get(), {0, 0, tw, th}, 255);
-    inst.DrawThumbnail(dib.get(), int(factor * 32768));
-    return DibToQImage(dib.get());
+    inst.DrawThumbnail(dib.get(), int(device * 32768));
+    QImage image = DibToQImage(dib.get());
+    image.setDevicePixelRatio(double(tw) / lw);
+    return image;
 }
 
 }  // namespace
@@ -319,10 +327,26 @@ bool CObjectsListView::viewportEvent(QEvent* event) {
 CObjectsListDelegate::CObjectsListDelegate(CObjectsListView* view)
     : QStyledItemDelegate(view), m_view(view) {}
 
-QSize CObjectsListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    // The row's width is the list's horizontal extent for the thumbnail size.
+QSize CObjectsListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // The list's horizontal extent for the thumbnail size, wider where a name needs it: the
+    // list then scrolls sideways to the end of the longest name instead of cutting it. All
+    // rows are one size, so the widest name of the list sets it.
     const int index = SizeIndex(m_view->Document());
-    return {ObjectsListExtent(index), ObjectRowGeometry(index).Height()};
+    const ObjectRowGeometry g(index);
+    const auto* model = static_cast<CObjectsListModel*>(m_view->model());
+    const QFontMetrics fm(option.font);
+    const CAnimotraDoc* doc = m_view->Document();
+    const bool details = doc && doc->Settings().ShowDetails;
+    int text = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (const CObjectInstance* inst = model->Row(r); inst && inst->GetObject()) {
+            QString name = QString::fromStdString(inst->GetObject()->GetName());
+            if (details) name = QLatin1Char(' ') + name;
+            text = std::max(text, fm.horizontalAdvance(name));
+        }
+    if (details) text = std::max(text, fm.horizontalAdvance(QStringLiteral("(Transparency:255)")));
+    const int textLeft = g.TextLeft(QRect(0, 0, 1, 1));
+    return {std::max(ObjectsListExtent(index), textLeft + text + 6), g.Height()};
 }
 
 void CObjectsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -340,12 +364,13 @@ void CObjectsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
 
     const ObjectRowGeometry g(SizeIndex(m_view->Document()));
     const QRect box = g.Thumbnail(row);
-    const QImage thumb = Thumbnail(*inst, box.size());
+    const QImage thumb = Thumbnail(*inst, box.size(), m_view->devicePixelRatioF());
     if (!thumb.isNull()) {
-        const QRect at(QPoint(box.left() + (box.width() - thumb.width()) / 2,
-                              box.top() + (box.height() - thumb.height()) / 2),
-                       thumb.size());
-        p->drawImage(at.topLeft(), thumb);
+        const QSize size = thumb.deviceIndependentSize().toSize();
+        const QRect at(QPoint(box.left() + (box.width() - size.width()) / 2,
+                              box.top() + (box.height() - size.height()) / 2),
+                       size);
+        p->drawImage(at, thumb);
         p->setPen(Qt::black);
         p->drawRect(at.adjusted(-1, -1, 0, 0));
     }

@@ -12,6 +12,7 @@
 #include "document/animotra_doc.h"
 #include "gui/controls/hover_buttons.h"
 #include "gui/controls/integer_edit.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/platform/string_table.h"
 #include "gui/properties/object_properties_bar.h"
 #include "gui/properties/property_bars.h"
@@ -115,7 +116,9 @@ CBlankObjectDlgBar::CBlankObjectDlgBar(CObjectPropertiesTabedBar& owner)
     f.setItalic(true);
     f.setPixelSize(15);
     note->setFont(f);
-    note->setStyleSheet(QStringLiteral("color: #C00000"));
+    // Dark red on a light palette; on a dark one a light red that stays readable.
+    note->setStyleSheet(IsDarkPalette(note->palette()) ? QStringLiteral("color: #ff7070")
+                                                       : QStringLiteral("color: #C00000"));
     layout->addWidget(note, 0, 0, 1, 2);
     struct Link {
         int id;
@@ -123,7 +126,7 @@ CBlankObjectDlgBar::CBlankObjectDlgBar(CObjectPropertiesTabedBar& owner)
         const char* how;
     };
     static const Link kLinks[] = {
-        {1482, "How to selecte an object",
+        {1482, "How to select an object",
          "Choose the select tool and click the object on the canvas, or click its row in the "
          "objects list."},
         {1483, "How to add a new image object",

@@ -483,6 +483,10 @@ CEditSymbolDialogBar::CEditSymbolDialogBar(CObjectPropertiesTabedBar& owner)
     // The symbol is picked, never typed.
     m_pEdit->setReadOnly(true);
     m_pEdit->setFixedSize(96, 72);
+    // It shows one character, never a document to scroll: a large size is cut, not scrolled.
+    m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pEdit->setLineWrapMode(QTextEdit::NoWrap);
     grid->addWidget(m_pEdit, 1, 1);
     m_pNote = new QLabel(this);
     m_pNote->setObjectName(QStringLiteral("SymbolFontNote"));

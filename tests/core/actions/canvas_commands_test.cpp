@@ -130,7 +130,7 @@ TEST_F(CanvasCommands, AlignOneToTheCanvasSeveralToEachOther) {
     EXPECT_EQ((r.top + r.bottom) / 2, 15);
 }
 
-TEST_F(CanvasCommands, PasteGoesInAfterTheLastSelectedObjectInRecordOrder) {
+TEST_F(CanvasCommands, PasteGoesInAfterTheLastSelectedObjectAndIsSelected) {
     CNameCounters counters;
     const auto records = [&] {
         std::vector<CObjectPasteRecord> r;
@@ -150,7 +150,16 @@ TEST_F(CanvasCommands, PasteGoesInAfterTheLastSelectedObjectInRecordOrder) {
     ASSERT_EQ(doc->m_objects.GetCount(), 7);
     EXPECT_EQ(doc->m_objects.IndexOf(a), 3);
     EXPECT_EQ(doc->m_objects.IndexOf(b), 4);
-    EXPECT_TRUE(doc->m_selectedObjects.IsEmpty());
+    // The pasted objects, and only they, are selected; undo gives back the old selection.
+    ASSERT_EQ(doc->m_selectedObjects.GetCount(), 2);
+    EXPECT_EQ(doc->m_selectedObjects.GetAt(0), a);
+    EXPECT_EQ(doc->m_selectedObjects.GetAt(1), b);
+    doc->m_undoManager.Undo();
+    ASSERT_EQ(doc->m_selectedObjects.GetCount(), 2);
+    EXPECT_EQ(doc->m_selectedObjects.GetAt(0), doc->m_objects.GetAt(0));
+    EXPECT_EQ(doc->m_selectedObjects.GetAt(1), doc->m_objects.GetAt(2));
+    doc->m_undoManager.Redo();
+    EXPECT_EQ(doc->m_selectedObjects.GetAt(1), b);
     for (int f = 0; f < 3; ++f) {
         EXPECT_EQ(Inst(f, 3)->GetObject(), a);
         EXPECT_EQ(Inst(f, 4)->GetObject(), b);
@@ -161,6 +170,7 @@ TEST_F(CanvasCommands, PasteGoesInAfterTheLastSelectedObjectInRecordOrder) {
     // Nothing selected: on top of every stack.
     std::vector<CObjectPasteRecord> more = records();
     CFrameObject* c = more[0].object.get();
+    doc->m_selectedObjects.ReleaseAll();
     PasteObjects(*doc, std::move(more));
     EXPECT_EQ(doc->m_objects.IndexOf(c), 7);
     EXPECT_EQ(Inst(1, 7)->GetObject(), c);

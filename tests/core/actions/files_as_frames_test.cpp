@@ -75,7 +75,7 @@ TEST_F(FilesAsFramesTest, FramesGoAfterTheCurrentFrameInFileOrderAndUndoExactly)
     test::ExpectExactCycle(*this, [&] {
         ASSERT_TRUE(AddFramesFromFiles(*doc, {dir / "two.gif", dir / "one.gif"}, true));
     });
-    EXPECT_EQ(test::UndoName(*doc), "Undo Add image flie(s)");
+    EXPECT_EQ(test::UndoName(*doc), "Undo Add image file(s)");
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(doc->GetFrameCount(), 6);
     EXPECT_EQ(doc->GetFrame(4), old1);  // the three new frames come right after frame 0
@@ -130,7 +130,7 @@ TEST_F(FilesAsFramesTest, WhenNoFileLoadsNothingChangesAndNoStepIsRecorded) {
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(windows.reasonMessages.size(), 2u);
     EXPECT_EQ(windows.reasonMessages[1], std::to_string(IDS_CANNOT_OPEN_FILE) + " notes.txt " +
-                                       std::to_string(IDS_PICTURE_KIND_UNSUPPORTED));
+                                             std::to_string(IDS_PICTURE_KIND_UNSUPPORTED));
 }
 
 }  // namespace

@@ -198,9 +198,9 @@ TEST_F(FrameActionTest, InsertedObjectsLeaveAndComeBackWithTheirPlacements) {
         doc->m_selectedObjects.AddTail(added.get());
         doc->m_session.trackerTarget.reset(placements[0]);
     });
-    EXPECT_EQ(UndoName(*doc), "Undo Add image flie(s)");
+    EXPECT_EQ(UndoName(*doc), "Undo Add image file(s)");
     doc->OnEditUndo();
-    EXPECT_EQ(RedoName(*doc), "Redo Add image flie(s)");
+    EXPECT_EQ(RedoName(*doc), "Redo Add image file(s)");
     EXPECT_FALSE(doc->m_objects.Contains(added.get()));
     EXPECT_FALSE(doc->m_selectedObjects.Contains(added.get()));
     EXPECT_TRUE(doc->m_selectedObjects.Contains(Obj(1))) << "the old selection stays";

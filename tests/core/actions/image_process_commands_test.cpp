@@ -335,7 +335,7 @@ TEST_F(AdjustmentTest, AConvertedShapeBecomesAnImageAndUndoGivesItBack) {
     CAdjustmentSession session(*doc, Def(ID_IMAGE_NEGATIVE).verb);
     ASSERT_TRUE(session.Open([] { return true; }));
     EXPECT_EQ(Obj(2)->m_nKind, kObjEllipse) << "nothing is converted before OK";
-    EXPECT_NE(windows.questions[0].find("If you want to negative it it,it must"),
+    EXPECT_NE(windows.questions[0].find("If you want to negative it it, it must"),
               std::string::npos);
     ExpectExactCycle(*this, [&] {
         session.SetPreview(

@@ -129,7 +129,7 @@ TEST_F(ObjectListCommandsTest, TrimCutsTheBorderAndReportsEmptyObjects) {
     EXPECT_EQ(DibHeight(Obj(0)->GetImage()), 5);
     EXPECT_EQ(Inst(1, 0)->m_nLeft, left + 1) << "the pixels stay where they were";
     ASSERT_EQ(windows.informations.size(), 1u);
-    EXPECT_EQ(windows.informations[0], "The object \"Hollow\" can not be trimed as it is empty!");
+    EXPECT_EQ(windows.informations[0], "The object \"Hollow\" can not be trimmed as it is empty!");
     EXPECT_EQ(UndoName(*doc), "Undo trim Object(s)");
 
     windows.informations.clear();

@@ -117,17 +117,17 @@ TEST_F(TextActionTest, TextStyleUndoGivesBackTheRunsAndScale) {
         text->m_dScaleY = 2;
         Rerender();
     });
-    EXPECT_EQ(UndoName(*doc), "Undo Modify Text or Its Sytle");
+    EXPECT_EQ(UndoName(*doc), "Undo Modify Text or Its Style");
     doc->OnEditUndo();
-    EXPECT_EQ(RedoName(*doc), "Redo Modify Text or Its Sytle");
+    EXPECT_EQ(RedoName(*doc), "Redo Modify Text or Its Style");
     ASSERT_EQ(text->m_Runs.size(), 2u);
     EXPECT_EQ(text->m_Runs[1].Text(), u"cde");
     EXPECT_EQ(text->m_dScaleY, 1);
 
     CModifySymbolStyleAction symbol(*doc, TextInst(), text->m_Runs);
-    EXPECT_EQ(symbol.GetName(), "Undo Modify Symbol or Its Sytle");
+    EXPECT_EQ(symbol.GetName(), "Undo Modify Symbol or Its Style");
     symbol.Undo();
-    EXPECT_EQ(symbol.GetName(), "Redo Modify Symbol or Its Sytle");
+    EXPECT_EQ(symbol.GetName(), "Redo Modify Symbol or Its Style");
 }
 
 TEST_F(TextActionTest, TransformingATextKeepsItsMeasuredExtent) {

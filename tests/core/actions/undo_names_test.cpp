@@ -66,7 +66,7 @@ TEST(UndoNames, EveryKindTableLetterForLetter) {
                                      {24, "Row Spread"},
                                      {25, "Diamonds"},
                                      {26, "Ripple"},
-                                     {27, "Add image flie(s)"},
+                                     {27, "Add image file(s)"},
                                      {28, "Add AVI file"},
                                      {29, "Blinds"},
                                      {30, "Rotate Rectangle"}});

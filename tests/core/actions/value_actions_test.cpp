@@ -92,7 +92,7 @@ TEST_F(ValueActionTest, EveryPropertyRowCyclesExactly) {
     CycleField<CObjectTransparencyAction>(1, i, &CObjectInstance::m_nTransparency, 200,
                                           "Modify Object's Transparency");
     CycleField<CObjectVisibleAction>(1, i, &CObjectInstance::m_bVisible, i->m_bVisible ? 0 : 1,
-                                     "Object Visible/InVisible");
+                                     "Object Visible/Invisible");
     CycleField<CObjectLockAction>(1, i, &CObjectInstance::m_bLocked, 1, "Lock/Unlock Object");
     Cycle<CModifyObjectNameAction, std::string>(
         1, "Renamed", "Modify Object's Name", [&] { return img->GetName(); },

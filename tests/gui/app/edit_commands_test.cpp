@@ -98,6 +98,34 @@ TEST_F(EditCommands, CopyAndPasteRoundTripThroughTheClipboard) {
     EXPECT_FALSE(MenuItem({"Edit"}, ID_EDIT_PASTE)->isEnabled());
 }
 
+TEST_F(EditCommands, CtrlVThenDeleteOrCtrlXActsOnWhatWasPasted) {
+    // Yes to every question.
+    SetMessageBoxHandler(
+        [this](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons b) {
+            messages << t;
+            return b.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    SelectObject(1);
+    ASSERT_TRUE(Choose({"Edit"}, ID_EDIT_COPY));
+    canvas->setFocus();
+    for (const auto& [key, name] : {std::pair{QKeySequence(Qt::Key_Delete), "Delete"},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_X), "Cut"}}) {
+        const int before = Doc().m_objects.GetCount();
+        CFrameObject* red = Doc().m_objects.GetAt(1);
+        QTest::keySequence(frame, QKeySequence(Qt::CTRL | Qt::Key_V));
+        ASSERT_EQ(Doc().m_objects.GetCount(), before + 1) << name;
+        CFrameObject* pasted = Doc().m_objects.GetAt(2);
+        ASSERT_EQ(Doc().m_selectedObjects.GetCount(), 1) << name;
+        EXPECT_EQ(Doc().m_selectedObjects.GetTail(), pasted) << name;
+        QTest::keySequence(frame, key);
+        // The pasted copy went; the square it was copied from stays.
+        EXPECT_EQ(Doc().m_objects.GetCount(), before) << name;
+        EXPECT_EQ(Doc().m_objects.IndexOf(pasted), -1) << name;
+        EXPECT_EQ(Doc().m_objects.GetAt(1), red) << name;
+        SelectObject(1);
+    }
+}
+
 TEST_F(EditCommands, PicturesOfOtherProgramsPasteAsImageObjects) {
     // A PNG keeps its alpha.
     QImage half(5, 4, QImage::Format_ARGB32);

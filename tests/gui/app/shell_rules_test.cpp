@@ -1,6 +1,8 @@
 // Pure rules of the shell: the project name proposal, the drop decision and the mode machine.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "gui/app/doc_manager.h"
 #include "gui/app/drop_decision.h"
 #include "gui/app/workspace_modes.h"
@@ -30,13 +32,21 @@ TEST(ProposeProjectFileName, ReplacesOrAppendsTheExtensionOfTheLastComponent) {
     EXPECT_EQ(ProposeProjectFileName(deep), deep + ".amt");
 }
 
-TEST(OpenFilters, TiffHasItsDotAndEveryExtensionMatchesUpperCase) {
+TEST(OpenFilters, EachEntryNamesItsPatternsOnce) {
     const QString f = OpenImageFilter();
-    EXPECT_TRUE(f.contains("TIFF (Tag Image File Format) (*.tif *.TIF *.tiff *.TIFF)"));
+    EXPECT_TRUE(f.contains("TIFF (Tag Image File Format) (*.tif *.tiff)"));
     EXPECT_FALSE(f.contains(" *tiff"));
-    EXPECT_TRUE(f.startsWith("All Supported Format (*.amt *.AMT *.gif *.GIF"));
+    EXPECT_TRUE(f.startsWith("All Supported Formats (*.amt *.gif *.bmp"));
     EXPECT_EQ(f.count(";;"), 14);
-    EXPECT_EQ(ProjectFileFilter(), "Orvanta Animotra File (*.amt *.AMT)");
+    for (const QString& entry : f.split(";;")) {
+        const QString patterns = entry.mid(entry.lastIndexOf('(') + 1).chopped(1);
+        QStringList seen;
+        for (const QString& p : patterns.split(' ')) {
+            EXPECT_FALSE(seen.contains(p, Qt::CaseInsensitive)) << entry.toStdString();
+            seen << p;
+        }
+    }
+    EXPECT_EQ(ProjectFileFilter(), "Orvanta Animotra File (*.amt)");
 }
 
 TEST(DropDecision, TableOfCases) {

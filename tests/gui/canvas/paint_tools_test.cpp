@@ -215,7 +215,7 @@ TEST_F(PaintTools, FloodFillOpaqueRegionAndTheSelection) {
     messages.clear();
     Click({45, 35});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "If you have made a selection area,plese click on it!");
+    EXPECT_EQ(messages[0], "If you have made a selection area, please click on it!");
 }
 
 TEST_F(PaintTools, FloodFromATransparentSeedAddsOnlyNewPixels) {

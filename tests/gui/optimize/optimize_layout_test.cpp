@@ -61,12 +61,22 @@ TEST(OptimizeLayout, PaletteCellsRunThirtyTwoARow) {
 }
 
 TEST(OptimizeLayout, ThePaletteTextNamesTheHoveredCell) {
-    EXPECT_EQ(PaletteTextLines(41, -1, false, 0, 0, 0), QStringList{"Total Colors:41"});
+    EXPECT_EQ(PaletteTextLines(41, -1, false, 0, 0, 0), QStringList{"Total Colors: 41"});
     EXPECT_EQ(PaletteTextLines(41, 40, true, 0, 0, 0),
-              QStringList({"Total Colors:41", "            Index:40", "Transparency"}));
-    EXPECT_EQ(PaletteTextLines(41, 3, false, 10, 20, 30),
-              QStringList({"Total Colors:41", "            Index:3", "              Red:10",
-                           "           Green:20", "              Blue:30"}));
+              QStringList({"Total Colors: 41", "Index: 40", "Transparency"}));
+    EXPECT_EQ(PaletteTextLines(41, 3, false, 10, 255, 30),
+              QStringList({"Total Colors: 41", "Index: 3", "Red: 10", "Green: 255", "Blue: 30"}));
+}
+
+TEST(OptimizeLayout, AWiderTextColumnPushesTheCellsOnlyWhereTheyDoNotFit) {
+    // Room for both: the cells keep their place at the right edge.
+    EXPECT_EQ(PaletteCellsLeft(600, 140), 247);
+    EXPECT_EQ(PaletteCellsLeft(600), 247);
+    // Too narrow: they start where the text ends, not over it.
+    EXPECT_EQ(PaletteCellsLeft(452), 100);
+    EXPECT_EQ(PaletteCellsLeft(480, 140), 140);
+    EXPECT_EQ(PaletteCellAt({139, 0}, 480, 41, 140), -1);
+    EXPECT_EQ(PaletteCellAt({140, 0}, 480, 41, 140), 0);
 }
 
 }  // namespace

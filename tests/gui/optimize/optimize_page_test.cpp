@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -197,16 +198,23 @@ TEST_F(OptimizePageTest, TheRightPaneShowsEachFrameAsADecoderDoes) {
     ASSERT_GE(cell, 0);
     const RGBQUAD c = DibPalette(first)[cell];
     EXPECT_EQ(QColor(c.rgbRed, c.rgbGreen, c.rgbBlue), QColor(255, 0, 0));
-    EXPECT_EQ(bar->TextLines().value(1), QStringLiteral("            Index:%1").arg(cell));
-    EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("              Red:255"));
+    EXPECT_EQ(bar->TextLines().value(1), QStringLiteral("Index: %1").arg(cell));
+    EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("Red: 255"));
     QTest::mouseMove(pane->viewport(), pane->ImageRect().bottomRight() + QPoint(20, 20));
     EXPECT_EQ(bar->HoveredCell(), -1);
     // Over the bar itself: the cell under the mouse, the transparency cell last.
+    // The moves go to the bar itself: a button an earlier test left down in the test
+    // library's mouse state would send them to the widget it was pressed on.
     bar->resize(600, 60);
-    QTest::mouseMove(bar, PaletteCellRect(3, 600).center());
+    const auto moveTo = [bar](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+    };
+    moveTo(PaletteCellRect(3, 600, bar->TextWidth()).center());
     EXPECT_EQ(bar->HoveredCell(), 3);
     EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("Transparency"));
-    QTest::mouseMove(bar, PaletteCellRect(1, 600).center());
+    moveTo(PaletteCellRect(1, 600, bar->TextWidth()).center());
     EXPECT_EQ(bar->HoveredCell(), 1);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);

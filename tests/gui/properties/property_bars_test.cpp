@@ -237,7 +237,7 @@ TEST_F(PropertyBars, GeneralEditsPushOneStepEachAndUndoGivesTheProjectBack) {
     EXPECT_EQ(UndoText(), "Undo Modify Object's Transparency");
     general->VisibleCheck()->click();
     EXPECT_FALSE(inst->m_bVisible);
-    EXPECT_EQ(UndoText(), "Undo Object Visible/InVisible");
+    EXPECT_EQ(UndoText(), "Undo Object Visible/Invisible");
     QTest::keyClicks(general->NameEdit(), "X");
     EXPECT_EQ(objects[kObjRectangle]->GetName(), "Rectangle - 1X");
     EXPECT_EQ(UndoText(), "Undo Modify Object's Name");
@@ -495,7 +495,7 @@ TEST_F(TextTyping, TypingCreatesTheObjectAndEmptyingDeletesIt) {
     CFrameObject* o = NewObject();
     EXPECT_EQ(o->m_nKind, kObjText);
     EXPECT_EQ(o->GetName().rfind("Text - ", 0), 0u);
-    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Sytle");  // the second character
+    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Style");  // the second character
     CObjectInstance* inst = bar->CurrentInstance();
     ASSERT_NE(inst, nullptr);
     EXPECT_EQ(inst->m_nLeft, 30);
@@ -559,7 +559,7 @@ TEST_F(TextTyping, BoldOnAWordSplitsTheRunAndUndoKeepsEditAndObjectAgreed) {
     EXPECT_FALSE(shape->m_Runs[0].m_bBold);
     EXPECT_EQ(shape->m_Runs[1].Text(), u"two");
     EXPECT_TRUE(shape->m_Runs[1].m_bBold);
-    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Sytle");
+    EXPECT_EQ(UndoText(), "Undo Modify Text or Its Style");
     const auto agree = [&] {
         const CTextRunArray shown = text->RichEdit()->GetRuns();
         ASSERT_EQ(shown.size(), shape->m_Runs.size());
@@ -671,7 +671,7 @@ TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
     // Another pick replaces the character.
     QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(shape->m_Runs[0].Text(), u"\uF021");
-    EXPECT_EQ(UndoText(), "Undo Modify Symbol or Its Sytle");
+    EXPECT_EQ(UndoText(), "Undo Modify Symbol or Its Style");
     QTest::mouseClick(sym->BoldButton(), Qt::LeftButton);
     EXPECT_TRUE(shape->m_Runs[0].m_bBold);
     // Reloading a bold symbol keeps the button checked.
