@@ -67,18 +67,20 @@ constexpr int kNearCopy = 12;
 // the palette of a photographic animation of a million colours in a tenth of the time the
 // default effort takes on the whole histogram, at an error about 3% higher.
 constexpr int kPaletteSpeed = 6;
-// The error a pixel takes from its neighbours is held to about twice the gap between
-// neighbouring palette colours: an error that large is no longer a shade between two entries
-// but a colour the palette lacks, and diffusing it only adds noise (on a photographic
-// cross-fade the limit gave 0.8 dB more PSNR and fewer bytes).
-constexpr int kLeastErrorLimit = 16;
-// A colour within half that gap of its nearest entry takes the entry as it is, receiving no
-// error: it is as near as the palette's spacing allows, and error diffused into it would only
-// lay a pattern over an area of shades the palette already holds, which LZW pays for (on a
-// photographic cross-fade this gave 16% fewer bytes at 1.2 dB more PSNR). Colours further out
-// lie between entries and are dithered. The limit stays small where the palette is sparse (few
-// colours), so that gradients there still dither instead of falling into bands.
+// The error a pixel takes from its neighbours is held to about three quarters of the gap
+// between neighbouring palette colours: an error that large is no longer a shade between two
+// entries but a colour the palette lacks, and diffusing it only adds noise (on a photographic
+// cross-fade the limit gave more PSNR and fewer bytes).
+constexpr int kLeastErrorLimit = 6;
+// A colour within half that gap of its nearest entry, where the picture around it varies by
+// at least a third of its distance to the entry, takes the entry as it is and receives no
+// error: the picture's own texture hides the difference, and error diffused there would only
+// lay a pattern over shades the palette already holds, which LZW pays for (on a photographic
+// cross-fade this gave 17% fewer bytes at 1.5 dB more PSNR). Smooth areas and colours between
+// entries are dithered, so that gradients do not fall into bands; where the palette is sparse
+// (few colours) the limit stays small for the same reason.
 constexpr int kMostBinding = 6;
+constexpr int kTextureShare = 3;
 // Most rounds of fitting the palette to the plain distance pictures are mapped by; the fit
 // usually settles sooner.
 constexpr int kRefineRounds = 10;
@@ -421,7 +423,7 @@ void COrvQColorQuantizer::FindErrorLimits() {
     }
     std::nth_element(gaps.begin(), gaps.begin() + long(n / 2), gaps.end());
     const int gap = gaps[n / 2];
-    errorLimit_ = std::clamp(2 * gap, kLeastErrorLimit, 255);
+    errorLimit_ = std::clamp(3 * gap / 4, kLeastErrorLimit, 255);
     bindLimit_ = std::min((gap + 1) / 2, kMostBinding);
 }
 
@@ -616,6 +618,8 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             return;
         }
         const uint8_t* src = DibRow(image, y);
+        const uint8_t* above = y > 0 ? DibRow(image, y - 1) : nullptr;
+        const uint8_t* below = y + 1 < h ? DibRow(image, y + 1) : nullptr;
         const uint8_t* mrow = mask ? DibRow(mask, y) : nullptr;
         uint32_t lastColor = kEmpty;
         int16_t lastIndex = -1;
@@ -628,18 +632,30 @@ int COrvQColorQuantizer::DitherBitmap(const Image* image, const Image* mask, Ima
             if (color != lastColor) {
                 lastColor = color;
                 lastIndex = int16_t(ExactIndex(color));
-                if (lastIndex < 0 && bindLimit > 0) {
-                    const int r = int(color >> 16), g = int((color >> 8) & 255),
-                              bl = int(color & 255);
-                    if (!cache) cache = std::make_unique<NearestCache>();
-                    const int idx = Nearest(r, g, bl, *cache);
-                    const RGBQUAD& q = palette_[size_t(idx)];
-                    if (std::max({std::abs(r - q.rgbRed), std::abs(g - q.rgbGreen),
-                                  std::abs(bl - q.rgbBlue)}) <= bindLimit)
-                        lastIndex = int16_t(idx);
-                }
             }
             b[x] = lastIndex;
+            if (lastIndex >= 0 || bindLimit <= 0) continue;
+            // How much the picture itself varies here: the largest channel difference to the
+            // four neighbours.
+            int texture = 0;
+            auto vary = [&](const uint8_t* p) {
+                texture = std::max({texture, std::abs(int(p[0]) - int(color & 255)),
+                                    std::abs(int(p[1]) - int((color >> 8) & 255)),
+                                    std::abs(int(p[2]) - int(color >> 16))});
+            };
+            if (x > 0) vary(src + size_t(x - 1) * bpp);
+            if (x + 1 < w) vary(src + size_t(x + 1) * bpp);
+            if (above) vary(above + size_t(x) * bpp);
+            if (below) vary(below + size_t(x) * bpp);
+            const int limit = std::min(bindLimit, kTextureShare * texture);
+            if (limit <= 0) continue;
+            const int r = int(color >> 16), g = int((color >> 8) & 255), bl = int(color & 255);
+            if (!cache) cache = std::make_unique<NearestCache>();
+            const int idx = Nearest(r, g, bl, *cache);
+            const RGBQUAD& q = palette_[size_t(idx)];
+            if (std::max({std::abs(r - q.rgbRed), std::abs(g - q.rgbGreen),
+                          std::abs(bl - q.rgbBlue)}) <= limit)
+                b[x] = int16_t(idx);
         }
     };
     const int ahead = k ? k->rows : 0;

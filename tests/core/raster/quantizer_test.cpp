@@ -302,63 +302,68 @@ TEST(Quantizer, ThePaletteHoldsTheLargeFlatColoursExactlyAndNoNearCopies) {
     }
 }
 
-// Offsets a 0x00RRGGBB colour by d levels in each channel, within 0..255.
-uint32_t Offset(uint32_t c, int d) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= uint32_t(std::clamp(int((c >> shift) & 255) + d, 0, 255)) << shift;
-    return out;
-}
-
-TEST(Quantizer, ShadesNearAnEntryStayFlatThoseBetweenEntriesAreDithered) {
-    // The palette: a 16-colour reduction of a smooth gradient. A flat area one level off an
-    // entry takes that entry everywhere (full-strength diffusion would build up the small
-    // error into a pattern of neighbouring entries); a flat area halfway between two entries
-    // is still dithered between them, its mean colour kept.
-    ImagePtr source = Picture(64, 64, Gradient);
-    COrvQColorQuantizer q(16);
+TEST(Quantizer, TexturedShadesNearAnEntryTakeItSmoothOnesAreDithered) {
+    // The palette: a reduction of a smooth two-channel gradient, and in it two entries a and
+    // b a few levels apart. Shades between them, 1 and 3 levels from a, drawn as a texture take a
+    // everywhere: full-strength diffusion would build up their error into a pattern of a and
+    // b. The same shades drawn smooth (a flat area 2 levels from a, and one halfway) are
+    // dithered as before: both entries, the mean colour kept.
+    ImagePtr source =
+        Picture(128, 128, [](int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 100; });
+    COrvQColorQuantizer q(255);
     ASSERT_TRUE(q.PickColorBitmap(source.get(), nullptr));
     ASSERT_TRUE(q.FillPalette());
-    ASSERT_EQ(q.m_nLeafs, 16);
     const std::vector<RGBQUAD>& pal = q.GetPalette();
-    auto packed = [](const RGBQUAD& c) {
-        return uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+    auto gap = [&](size_t i, size_t j) {
+        return std::max({std::abs(pal[i].rgbRed - pal[j].rgbRed),
+                         std::abs(pal[i].rgbGreen - pal[j].rgbGreen),
+                         std::abs(pal[i].rgbBlue - pal[j].rgbBlue)});
     };
-    // The two entries nearest each other, as an entry and its neighbour.
-    size_t a = 0, b = 1;
-    int best = 1 << 30;
-    for (size_t i = 0; i < pal.size(); ++i)
-        for (size_t j = i + 1; j < pal.size(); ++j) {
-            const int d = std::max({std::abs(pal[i].rgbRed - pal[j].rgbRed),
-                                    std::abs(pal[i].rgbGreen - pal[j].rgbGreen),
-                                    std::abs(pal[i].rgbBlue - pal[j].rgbBlue)});
-            if (d >= 8 && d < best) best = d, a = i, b = j;
-        }
-    ASSERT_LT(best, 1 << 30);
+    size_t a = 0, b = 0;
+    for (size_t i = 0; i < pal.size() && a == b; ++i)
+        for (size_t j = 0; j < pal.size(); ++j)
+            if (j != i && gap(i, j) >= 8 && gap(i, j) <= 12) {
+                a = i, b = j;
+                break;
+            }
+    ASSERT_NE(a, b);
+    const int g = gap(a, b);
+    // The shade `levels` of the way from a towards b (in the channel that differs most).
+    auto towards = [&](int levels) {
+        auto ch = [&](int from, int to) { return uint32_t(from + (to - from) * levels / g); };
+        return ch(pal[a].rgbRed, pal[b].rgbRed) << 16 | ch(pal[a].rgbGreen, pal[b].rgbGreen) << 8 |
+               ch(pal[a].rgbBlue, pal[b].rgbBlue);
+    };
+    auto used = [](const Image* out) {
+        const std::vector<uint8_t> idx = Indices(out);
+        return std::set<uint8_t>(idx.begin(), idx.end());
+    };
+    const uint32_t entryA =
+        uint32_t(pal[a].rgbRed) << 16 | uint32_t(pal[a].rgbGreen) << 8 | pal[a].rgbBlue;
     for (DitherMethod m : kKernels) {
         SCOPED_TRACE(int(m));
-        const uint32_t near = Offset(packed(pal[a]), pal[a].rgbRed < 128 ? 1 : -1);
-        ImagePtr flat = Picture(48, 48, [&](int, int) { return near; });
+        ImagePtr textured =
+            Picture(48, 48, [&](int x, int y) { return towards((x + y) % 2 ? 1 : 3); });
         ImagePtr out;
-        ASSERT_TRUE(q.DitherBitmap(flat.get(), nullptr, out, m, 100));
-        const std::vector<uint8_t> idx = Indices(out.get());
-        EXPECT_EQ(std::set<uint8_t>(idx.begin(), idx.end()).size(), 1u);
-        EXPECT_EQ(Shown(out.get(), 20, 20), packed(pal[a]));
+        ASSERT_TRUE(q.DitherBitmap(textured.get(), nullptr, out, m, 100));
+        EXPECT_EQ(used(out.get()).size(), 1u);
+        EXPECT_EQ(Shown(out.get(), 20, 20), entryA);
 
-        const uint32_t mid = uint32_t((pal[a].rgbRed + pal[b].rgbRed) / 2) << 16 |
-                             uint32_t((pal[a].rgbGreen + pal[b].rgbGreen) / 2) << 8 |
-                             uint32_t((pal[a].rgbBlue + pal[b].rgbBlue) / 2);
-        ImagePtr between = Picture(48, 48, [&](int, int) { return mid; });
-        ImagePtr mixed;
-        ASSERT_TRUE(q.DitherBitmap(between.get(), nullptr, mixed, m, 100));
-        const std::vector<uint8_t> used = Indices(mixed.get());
-        EXPECT_GE(std::set<uint8_t>(used.begin(), used.end()).size(), 2u);
-        // The mean over the area is the flat colour's, within a few levels.
-        double sum[3] = {0, 0, 0};
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x)
-                for (int c = 0; c < 3; ++c) sum[c] += (Shown(mixed.get(), x, y) >> (8 * c)) & 255;
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(sum[c] / (48 * 48), (mid >> (8 * c)) & 255, 3);
+        for (int levels : {2, g / 2}) {
+            SCOPED_TRACE(levels);
+            const uint32_t flat = towards(levels);
+            ImagePtr area = Picture(48, 48, [&](int, int) { return flat; });
+            ImagePtr dithered;
+            ASSERT_TRUE(q.DitherBitmap(area.get(), nullptr, dithered, m, 100));
+            EXPECT_GE(used(dithered.get()).size(), 2u);
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 48; ++x)
+                        sum += (Shown(dithered.get(), x, y) >> (8 * c)) & 255;
+                EXPECT_NEAR(sum / (48 * 48), (flat >> (8 * c)) & 255, 2) << c;
+            }
+        }
     }
 }
 
