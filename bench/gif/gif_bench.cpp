@@ -29,12 +29,17 @@
 //                                      pixel bytes and the process's peak memory above what it
 //                                      held once the document was built; global: one colour
 //                                      table for all frames (else a table per frame)
+//   animotra_gif_bench cancel W H FRAMES
+//                                      the Optimize page's run over a screen recording, cancelled
+//                                      once a quarter and once three quarters of its frames are
+//                                      done: how long after the cancel the run returns
 //   animotra_gif_bench smoke           every fixture at its small test size exported into a
 //                                      temporary folder, checking that each file has the size
 //                                      the optimiser estimated (a quick check that all works)
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/optimize/gif_fixtures.h"
 #include "imageio/image_io.h"
@@ -400,6 +406,37 @@ int Recording(bool travel, int w, int h, int frames, const std::string& what, bo
     return 0;
 }
 
+int CancelLatency(int w, int h, int frames) {
+    for (double at : {0.25, 0.75}) {
+        auto anim = std::make_unique<CAnimation>();
+        test::ScreenRecordingFrames(*anim, w, h, frames);
+        std::atomic<bool> stop{false};
+        std::atomic<int> done{0}, total{1};
+        CGifBuildOptions options;
+        options.framesDone = [&](int d, int t) {
+            done = d;
+            total = t;
+        };
+        options.cancelled = [&] { return stop.load(); };
+        // The result (and the animation it owns) is let go after the time is taken: freeing
+        // the pictures is not part of stopping.
+        std::unique_ptr<COptimizeRunResult> result;
+        std::thread run([&] { result = RunOptimizer(std::move(anim), options); });
+        while (done < int(at * total)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Some way into the frame after.
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        const auto raised = std::chrono::steady_clock::now();
+        stop = true;
+        run.join();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - raised)
+                .count();
+        std::printf("cancel at %2.0f%% of %dx%dx%d: returned %.1f ms later, %s\n", at * 100, w, h,
+                    frames, ms, result->ok ? "with a result" : "no result");
+    }
+    return 0;
+}
+
 int Smoke() {
     const fs::path dir =
         fs::temp_directory_path() / ("animotra-gif-bench-" + std::to_string(::getpid()));
@@ -430,6 +467,8 @@ int main(int argc, char** argv) {
         return animotra::Recording(mode == "travel", std::atoi(argv[2]), std::atoi(argv[3]),
                                    std::atoi(argv[4]), argv[5],
                                    argc == 7 && std::string(argv[6]) == "global");
+    if (mode == "cancel" && argc == 5)
+        return animotra::CancelLatency(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (mode == "frames" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "large")))
         return animotra::WriteFrames(argv[2], argc == 4);
     if (mode == "export-frames" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "nodither")))
@@ -442,7 +481,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s frames DIR [large] | export NAME OUT.gif [nodither] |\n"
                  "  export-frames DIR OUT.gif [nodither] | stages NAME | palette NAME | smoke |\n"
-                 "  recording|travel W H FRAMES save|estimate [global]\n"
+                 "  recording|travel W H FRAMES save|estimate [global] | cancel W H FRAMES\n"
                  "(the comparison with other tools is bench/gif_peers.sh)\n",
                  argv[0]);
     return 2;

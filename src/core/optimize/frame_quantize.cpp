@@ -162,7 +162,10 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
         const uint64_t byMemory = kConcurrentFrameBytes / std::max<uint64_t>(1, framePixels * 7);
         threads = int(std::clamp<uint64_t>(byMemory, 1, uint64_t(threads)));
     }
-    const int batch = std::max(2, threads);
+    // Small frames go in larger batches, as many as the same memory holds (up to 64): each
+    // batch starts its threads anew, which costs as much for a small frame as for a large one.
+    const uint64_t framesInMemory = kConcurrentFrameBytes / std::max<uint64_t>(1, framePixels * 7);
+    const int batch = std::max({2, threads, int(std::min<uint64_t>(64, framesInMemory))});
     // False when a frame could not be composed or the build was cancelled meanwhile.
     auto composeBatch = [&](int start, std::vector<COptimizedFrame>& out) {
         std::vector<char> composed(out.size(), 0);
