@@ -1,5 +1,6 @@
 #include "gui/app/animotra_view.h"
 
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -11,6 +12,14 @@
 #include "gui/optimize/optimize_page.h"
 
 namespace animotra::gui {
+
+QScrollArea* ScrollingArea(QWidget* contents) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+    return area;
+}
 
 CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -24,13 +33,13 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     // The Edit page is a frame of its own: paint toolbar, option bar and canvas.
     m_editFrame = new CEditPictureFrameWnd(AppSettings());
     m_canvas = m_editFrame->Canvas();
-    m_tabs->addTab(m_editFrame, tr("Edit"));
+    m_tabs->addTab(ScrollingArea(m_editFrame), tr("Edit"));
     m_effects = new CEffectsFrameWnd;
-    m_tabs->addTab(m_effects, tr("Effects"));
+    m_tabs->addTab(ScrollingArea(m_effects), tr("Effects"));
     m_optimize = new COptimizeFrameWnd;
-    m_tabs->addTab(m_optimize, tr("Optimize"));
+    m_tabs->addTab(ScrollingArea(m_optimize), tr("Optimize"));
     m_preview = new CPreviewGIFView;
-    m_tabs->addTab(m_preview, tr("Preview"));
+    m_tabs->addTab(ScrollingArea(m_preview), tr("Preview"));
     m_zoomViews[kModeEdit] = m_canvas;
     m_zoomViews[kModeEffects] = m_effects->View();
     connect(m_tabs, &QTabWidget::currentChanged, this, &CAnimotraView::OnChangeActiveTab);

@@ -7,9 +7,15 @@
 
 #include "gui/app/workspace_modes.h"
 
+class QScrollArea;
 class QTabWidget;
 
 namespace animotra::gui {
+
+// A page's or a bar's contents in an area that scrolls where the window is smaller than they
+// need, so that the window itself can be made as small as the screen asks; at or above their
+// size the contents fill the area as they would without it.
+QScrollArea* ScrollingArea(QWidget* contents);
 
 class COriginalView;
 class CEditPictureView;

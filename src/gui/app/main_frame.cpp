@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
@@ -437,25 +440,33 @@ void CMainFrame::BuildToolBar() {
 void CMainFrame::BuildDocks() {
     setDockOptions(QMainWindow::AnimatedDocks);
     // Nothing of the layout is kept between runs: the bars start in these places every time.
+    // The bars start at their contents' sizes (the objects panel at least 268 wide, the
+    // properties bar 200 high) but scroll where a small screen leaves them less.
     m_animationBar = CaptionDock(QString(), QStringLiteral("AnimationBar"), this);
     m_animationViewBar = new CAnimationViewBar;
-    m_animationBar->setWidget(m_animationViewBar);
+    m_animationBar->setWidget(ScrollingArea(m_animationViewBar));
     m_animationBar->setAllowedAreas(Qt::LeftDockWidgetArea);
-    m_animationBar->setMinimumWidth(172);
     addDockWidget(Qt::LeftDockWidgetArea, m_animationBar);
     m_objectsPanel = CaptionDock(tr("Objects Control Panel"), QStringLiteral("ObjectsPanel"), this);
     m_objectPanelBar = new CObjectPanelBar;
-    m_objectsPanel->setWidget(m_objectPanelBar);
+    m_objectsPanel->setWidget(ScrollingArea(m_objectPanelBar));
     m_objectsPanel->setAllowedAreas(Qt::RightDockWidgetArea);
-    m_objectsPanel->setMinimumWidth(268);
     addDockWidget(Qt::RightDockWidgetArea, m_objectsPanel);
     m_propertiesBar =
         CaptionDock(tr("Object Properties"), QStringLiteral("ObjectProperties"), this);
     m_propertiesBar->setAllowedAreas(Qt::BottomDockWidgetArea);
-    m_propertiesBar->setMinimumHeight(200);
     m_propertiesTabs = new CObjectPropertiesTabedBar;
-    m_propertiesBar->setWidget(m_propertiesTabs);
+    m_propertiesBar->setWidget(ScrollingArea(m_propertiesTabs));
     addDockWidget(Qt::BottomDockWidgetArea, m_propertiesBar);
+    resizeDocks({m_animationBar, m_objectsPanel},
+                {m_animationViewBar->sizeHint().width(),
+                 std::max(268, m_objectPanelBar->sizeHint().width())},
+                Qt::Horizontal);
+    // On a low screen the canvas keeps most of the height: the bar takes at most a third.
+    int barHeight = std::max(200, m_propertiesTabs->sizeHint().height());
+    if (const QScreen* s = screen())
+        barHeight = std::min(barHeight, s->availableGeometry().height() / 3);
+    resizeDocks({m_propertiesBar}, {barHeight}, Qt::Vertical);
 }
 
 void CMainFrame::BuildFrameCommands() {

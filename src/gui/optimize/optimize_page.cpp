@@ -394,6 +394,7 @@ void COptimizeView::SetOnlyShowOptimized(bool on) {
         const QSignalBlocker block(m_onlyOptimized);
         m_onlyOptimized->setChecked(on);
     }
+    updateGeometry();  // one pane needs another smallest size than two
     LayOut();
 }
 
@@ -410,9 +411,37 @@ void COptimizeView::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+QSize COptimizeView::minimumSizeHint() const {
+    // Where the page's smallest panes put everything: the window scrolls the page below that
+    // instead of cutting off its buttons.
+    const OptimizePageLayout l = Placed(QSize(0, 0));
+    QRect all = l.optimizedPane.united(l.onlyOptimized).united(l.preview).united(l.save);
+    if (!l.originalPane.isEmpty()) all = all.united(l.originalPane);
+    return {all.right() + 1 + 3, all.bottom() + 1 + 3};
+}
+
 void COptimizeView::LayOut() {
     const bool only = m_onlyOptimized->isChecked();
-    OptimizePageLayout l = LayOutOptimizePage(size(), only);
+    const OptimizePageLayout l = Placed(size());
+    m_labels[0]->setVisible(!only);
+    m_labels[1]->setVisible(!only);
+    m_original->setVisible(!only);
+    if (!only) {
+        m_labels[0]->setGeometry(l.originalLabel);
+        m_labels[1]->setGeometry(l.originalSize);
+        m_original->setGeometry(l.originalPane);
+    }
+    m_labels[2]->setGeometry(l.optimizedLabel);
+    m_labels[3]->setGeometry(l.optimizedSize);
+    m_optimized->setGeometry(l.optimizedPane);
+    m_onlyOptimized->setGeometry(l.onlyOptimized);
+    m_preview->setGeometry(l.preview);
+    m_save->setGeometry(l.save);
+}
+
+OptimizePageLayout COptimizeView::Placed(QSize client) const {
+    const bool only = m_onlyOptimized->isChecked();
+    OptimizePageLayout l = LayOutOptimizePage(client, only);
     // The places are those of the small dialog font; a larger font widens a text to its own
     // width, the buttons keeping their order and gap from the pane's right edge.
     const auto widen = [](QRect& r, QWidget* w) {
@@ -433,20 +462,12 @@ void COptimizeView::LayOut() {
     l.save.moveRight(right - 1);
     widen(l.preview, m_preview);
     l.preview.moveRight(l.save.left() - 16);
-    m_labels[0]->setVisible(!only);
-    m_labels[1]->setVisible(!only);
-    m_original->setVisible(!only);
-    if (!only) {
-        m_labels[0]->setGeometry(l.originalLabel);
-        m_labels[1]->setGeometry(l.originalSize);
-        m_original->setGeometry(l.originalPane);
-    }
-    m_labels[2]->setGeometry(l.optimizedLabel);
-    m_labels[3]->setGeometry(l.optimizedSize);
-    m_optimized->setGeometry(l.optimizedPane);
-    m_onlyOptimized->setGeometry(l.onlyOptimized);
-    m_preview->setGeometry(l.preview);
-    m_save->setGeometry(l.save);
+    // The check box is as high as its text needs, the buttons beside it likewise.
+    for (auto [r, w] : {std::pair{&l.onlyOptimized, static_cast<QWidget*>(m_onlyOptimized)},
+                        std::pair{&l.preview, static_cast<QWidget*>(m_preview)},
+                        std::pair{&l.save, static_cast<QWidget*>(m_save)}})
+        r->setHeight(std::max(r->height(), w->sizeHint().height()));
+    return l;
 }
 
 // ---- frame window ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/animotra_doc.h"
+#include "gui/optimize/optimize_layout.h"
 #include "gui/platform/command_router.h"
 #include "optimize/optimize_run.h"
 
@@ -95,6 +96,7 @@ class COptimizeView : public QWidget, public IDocObserver, public CCommandTarget
 public:
     explicit COptimizeView(QWidget* parent = nullptr);
     ~COptimizeView() override;
+    QSize minimumSizeHint() const override;
 
     void SetDocument(CAnimotraDoc* doc);
     void SetPaletteBar(CPaletteListBar* bar) { m_paletteBar = bar; }
@@ -142,6 +144,8 @@ protected:
 
 private:
     void LayOut();
+    // The page's places for a client size, each text widened to what its font needs.
+    OptimizePageLayout Placed(QSize client) const;
     void OnResult(std::shared_ptr<COptimizeRunResult> result);
     void UpdateSizeLabels();
     void OnPaneScrolled(int id);

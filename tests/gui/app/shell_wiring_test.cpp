@@ -248,7 +248,8 @@ TEST_F(ShellWiring, HelpWithoutABrowserSaysWhereThePageIs) {
 
 TEST_F(ShellWiring, TheWindowComesBackWhereItWasLeft) {
     Start();
-    frame->setGeometry(40, 50, 820, 610);
+    frame->setGeometry(40, 50, 700,
+                       500);  // within the test screen, which a kept place is fitted to
     const QRect left = frame->geometry();
     EXPECT_EQ(app->ExitInstance(), 0);
     app.reset();

@@ -192,29 +192,29 @@ TEST_F(OptimizePageTest, TheRightPaneShowsEachFrameAsADecoderDoes) {
     EXPECT_EQ(colours.join(' ').toStdString(), lines[4].toStdString());
     view->GoToFrame(0);
     COptimizedViewWnd* pane = view->OptimizedPane();
+    // The moves go straight to the widget under test: after the tests of every command the
+    // test library's own mouse state may send a simulated move elsewhere.
+    const auto moveTo = [](QWidget* w, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    };
     const QPoint red = pane->ImageRect().topLeft() + QPoint(4, 4);
-    QTest::mouseMove(pane->viewport(), red);
+    moveTo(pane->viewport(), red);
     const int cell = bar->HoveredCell();
     ASSERT_GE(cell, 0);
     const RGBQUAD c = DibPalette(first)[cell];
     EXPECT_EQ(QColor(c.rgbRed, c.rgbGreen, c.rgbBlue), QColor(255, 0, 0));
     EXPECT_EQ(bar->TextLines().value(1), QStringLiteral("Index: %1").arg(cell));
     EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("Red: 255"));
-    QTest::mouseMove(pane->viewport(), pane->ImageRect().bottomRight() + QPoint(20, 20));
+    moveTo(pane->viewport(), pane->ImageRect().bottomRight() + QPoint(20, 20));
     EXPECT_EQ(bar->HoveredCell(), -1);
     // Over the bar itself: the cell under the mouse, the transparency cell last.
-    // The moves go to the bar itself: a button an earlier test left down in the test
-    // library's mouse state would send them to the widget it was pressed on.
     bar->resize(600, 60);
-    const auto moveTo = [bar](QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &move);
-    };
-    moveTo(PaletteCellRect(3, 600, bar->TextWidth()).center());
+    moveTo(bar, PaletteCellRect(3, 600, bar->TextWidth()).center());
     EXPECT_EQ(bar->HoveredCell(), 3);
     EXPECT_EQ(bar->TextLines().value(2), QStringLiteral("Transparency"));
-    moveTo(PaletteCellRect(1, 600, bar->TextWidth()).center());
+    moveTo(bar, PaletteCellRect(1, 600, bar->TextWidth()).center());
     EXPECT_EQ(bar->HoveredCell(), 1);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);
