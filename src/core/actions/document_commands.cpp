@@ -134,6 +134,7 @@ bool AddObjectsFromFiles(CAnimotraDoc& doc, const std::vector<std::filesystem::p
                                                      OpenFailureReason(name, flags));
             continue;
         }
+        doc.ReportOpenWarning(flags, name.filename().string());
         // The selection gives way only to objects that really come.
         if (!loaded) {
             doc.m_selectedObjects.ReleaseAll();

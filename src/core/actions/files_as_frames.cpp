@@ -38,6 +38,7 @@ bool AddFramesFromFiles(CAnimotraDoc& doc, const std::vector<std::filesystem::pa
                                                OpenFailureReason(name, flags));
             continue;
         }
+        doc.ReportOpenWarning(flags, name.filename().string());
         loaded = true;
         if (!flags.loadedFromProject && !flags.psdLayersImported)
             scratch.SpreadObjectsToAllFrames();

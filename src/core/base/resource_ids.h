@@ -86,8 +86,14 @@ constexpr int IDS_OPEN_OUT_OF_MEMORY = 61733;
 constexpr int IDS_PICTURE_KIND_UNSUPPORTED = 61734;
 // A banner whose pictures would take more memory than a generation may use.
 constexpr int IDS_BANNER_TOO_LARGE = 61735;
+// A file that was opened with only the part of it that could be read.
+constexpr int IDS_FILE_PARTLY_READ = 61736;
 constexpr int IDS_OPEN_REASON_UNREADABLE = 61790;
 constexpr int IDS_OPEN_REASON_DAMAGED = 61791;
+// Under IDS_FILE_PARTLY_READ, with the number of frames read: a picture file cut off or
+// damaged after that frame, a video whose frames end early.
+constexpr int IDS_OPEN_REASON_CUT_OFF = 61794;
+constexpr int IDS_OPEN_REASON_VIDEO_ENDED = 61795;
 // No web browser could show a page.
 constexpr int IDS_NO_BROWSER = 61792;
 // Print Setup without a printer of the system.

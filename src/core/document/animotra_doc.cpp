@@ -149,6 +149,15 @@ bool CAnimotraDoc::LoadIntoScratch(CAnimation& scratch, const std::filesystem::p
     return loaded && scratch.GetFrameCount() > 0;
 }
 
+void CAnimotraDoc::ReportOpenWarning(const LoadFlags& flags, const std::string& fileName) const {
+    if (!flags.warning || !m_pWindows) return;
+    if (flags.warningReason)
+        m_pWindows->ShowWarningWithReason(flags.warning, fileName, flags.warningReason,
+                                          flags.warningNumber);
+    else
+        m_pWindows->ShowMessage(flags.warning, fileName);
+}
+
 bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     CAnimation scratch;
     CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
@@ -165,7 +174,7 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
         if (m_pWindows) m_pWindows->ShowMessageWithReason(IDS_CANNOT_OPEN_FILE, fileName, reason);
         return false;
     }
-    if (flags.warning && m_pWindows) m_pWindows->ShowMessage(flags.warning, fileName);
+    ReportOpenWarning(flags, fileName);
 
     // The framework's own open step: the file must still be readable.
     std::error_code ec;

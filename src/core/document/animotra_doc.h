@@ -118,6 +118,8 @@ public:
     // Loads a file into the cleared scratch animation through the opener, showing the loading
     // text and progress; false when it cannot be read or holds no frame.
     bool LoadIntoScratch(CAnimation& scratch, const std::filesystem::path& path, LoadFlags& flags);
+    // Tells the user what a load that succeeded left out of the file, if anything.
+    void ReportOpenWarning(const LoadFlags& flags, const std::string& fileName) const;
     IDocWindows* Windows() const { return m_pWindows; }
     CSettings& Settings() const { return *m_pSettings; }
     CNameCounters& Counters() const { return *m_pCounters; }

@@ -57,6 +57,13 @@ public:
         (void)reason;
         ShowMessage(id, argument);
     }
+    // A warning with its reason line, whose one number (%d) is given: a file opened with
+    // only the frames before a cut, say.
+    virtual void ShowWarningWithReason(int id, const std::string& argument, int reason,
+                                       int number) {
+        (void)number;
+        ShowMessageWithReason(id, argument, reason);
+    }
     // The status bar's progress (null: none shown).
     virtual CProgressCallback* StatusProgress() = 0;
     // The page the main view shows: 0 Edit, 1 Effects, 2 Optimize, 3 Preview.

@@ -72,7 +72,7 @@ bool OpenAnyFile(CAnimation& a, const std::filesystem::path& path, CProgressCall
                  LoadFlags& flags, const COpenFileEnv& env) {
     a.Clear();
     std::string ext = UpperExtension(path);
-    if (ext == "AVI") return a.ImportAvi(path, progress, env);
+    if (ext == "AVI") return a.ImportAvi(path, progress, env, &flags);
     if (ext == "AMT") {
         flags.memoryBudget = env.memoryBudget;
         return a.ReadProject(path, progress, &flags);
@@ -170,6 +170,11 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
         return false;
     }
     if (flags && !pack.unreadPages.empty()) flags->warning = IDS_PAGES_NOT_READ;
+    if (flags && pack.cutOffAfterFrame > 0) {
+        flags->warning = IDS_FILE_PARTLY_READ;
+        flags->warningReason = IDS_OPEN_REASON_CUT_OFF;
+        flags->warningNumber = pack.cutOffAfterFrame;
+    }
     if (layers && pack.format == kFormatPSD) return LoadLayersAsObjects(pack);
 
     const uint16_t defaultDelay = uint16_t(SettingsOf(env).DefaultDelay);

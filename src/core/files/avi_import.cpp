@@ -4,15 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include "base/resource_ids.h"
 #include "base/settings.h"
 #include "files/anim_open.h"
 #include "imageio/avi_reader.h"
 #include "model/animation.h"
+#include "model/project_file.h"
 
 namespace animotra {
 
 bool CAnimation::ImportAvi(const std::filesystem::path& path, CProgressCallback* progress,
-                           const COpenFileEnv& env) {
+                           const COpenFileEnv& env, LoadFlags* flags) {
     CAviReader reader;
     if (!reader.CheckHeader(path)) return false;
     m_nWidth = reader.m_nWidth;
@@ -33,21 +35,28 @@ bool CAnimation::ImportAvi(const std::filesystem::path& path, CProgressCallback*
         int target = int(fit / 3);
         keep = KeepSchedule(total, target, total / target, total % target);
     }
-    // A decode error ends the reading; the frames read so far stay as they are.
-    reader.ReadFrames(keep, progress);
+    // The end of the file or a decode error ends the reading; the frames read so far stay as
+    // they are.
+    const bool whole = reader.ReadFrames(keep, progress);
     reader.Close();
     const size_t m = reader.m_frames.size();
     if (m == 0) return false;
 
+    // Each kept frame stands for the stretch of the video up to the next one: one frame's
+    // time when all are kept, the schedule's spacing when only some fit. A video that ends
+    // early does not stretch what it held over the length its header claims.
     const CSettings& settings = env.settings ? *env.settings : AppSettings();
     double delay;
     if (reader.m_nRate == 0)
         delay = settings.DefaultDelay;
-    else if (m == size_t(total))
-        delay = std::floor(double(reader.m_nScale) * 100.0 / reader.m_nRate + 0.5);
     else
-        delay =
-            std::floor(double(reader.m_nScale) * total * 100.0 / reader.m_nRate / double(m) + 0.5);
+        delay = std::floor(
+            double(reader.m_nScale) * total * 100.0 / reader.m_nRate / double(keep.size()) + 0.5);
+    if (!whole && flags) {
+        flags->warning = IDS_FILE_PARTLY_READ;
+        flags->warningReason = IDS_OPEN_REASON_VIDEO_ENDED;
+        flags->warningNumber = reader.FramesDecoded();
+    }
     uint16_t d = uint16_t(std::clamp(delay, 1.0, 65535.0));
     for (ImagePtr& img : reader.m_frames) {
         auto* frame = new CAnimFrame(d);

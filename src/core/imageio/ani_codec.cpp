@@ -35,11 +35,18 @@ ORVRESULT ReadAni(ByteSource& src, LoadContext& ctx) {
         out.resize(len / 4);
         for (uint32_t& v : out) r.U32(v);
     };
+    // A file cut off inside its list of icons keeps the icons before the cut; a cut anywhere
+    // before the list leaves nothing to show.
+    bool cutOff = false;
     uint64_t pos = r.Tell();
     while (pos + 8 <= end) {
         if (!r.Seek(pos) || !r.Bytes(id, 4) || !r.U32(size)) return ORV_ERR_FORMAT;
         uint64_t body = pos + 8;
-        if (body + size > end) return ORV_ERR_FORMAT;
+        if (body + size > end) {
+            if (std::memcmp(id, "LIST", 4) != 0 || body + 4 > end) return ORV_ERR_FORMAT;
+            size = uint32_t(end - body);
+            cutOff = true;
+        }
         if (std::memcmp(id, "anih", 4) == 0 && size >= 36) {
             uint32_t cb, cx, cy, bits, planes;
             r.U32(cb), r.U32(frames), r.U32(steps), r.U32(cx), r.U32(cy), r.U32(bits),
@@ -59,7 +66,10 @@ ORVRESULT ReadAni(ByteSource& src, LoadContext& ctx) {
                     char cid[4];
                     uint32_t csize = 0;
                     if (!r.Seek(p) || !r.Bytes(cid, 4) || !r.U32(csize)) return ORV_ERR_FORMAT;
-                    if (p + 8 + csize > listEnd) return ORV_ERR_FORMAT;
+                    if (p + 8 + csize > listEnd) {
+                        cutOff = true;
+                        break;
+                    }
                     if (std::memcmp(cid, "icon", 4) == 0) icons.push_back({p + 8, csize});
                     p += 8 + csize + (csize & 1);
                 }
@@ -69,28 +79,40 @@ ORVRESULT ReadAni(ByteSource& src, LoadContext& ctx) {
         pos = body + size + (size & 1);
     }
     if (!haveHeader || icons.empty()) return ORV_ERR_FORMAT;
+    const uint32_t declared = steps ? steps : frames;
     if (steps == 0) steps = uint32_t(icons.size());
-    // Every step names an icon that exists; a sequence beyond them is damage.
+    // Every step names an icon that exists; a sequence beyond them is damage, unless the
+    // icons were cut off, when the steps before the first lost icon are what the file holds.
     if (!seq.empty() && seq.size() < steps) return ORV_ERR_FORMAT;
-    if (steps > icons.size() && seq.empty()) return ORV_ERR_FORMAT;
-    for (uint32_t s = 0; s < steps && !seq.empty(); ++s)
-        if (seq[s] >= icons.size()) return ORV_ERR_FORMAT;
+    uint32_t shown = steps;
+    for (uint32_t s = 0; s < steps; ++s)
+        if ((seq.empty() ? s : seq[s]) >= icons.size()) {
+            if (!cutOff) return ORV_ERR_FORMAT;
+            shown = s;
+            break;
+        }
+    if (shown == 0) return ORV_ERR_FORMAT;
 
     // Decode each icon once; steps that repeat an icon get copies.
     std::vector<COrvImageInfoPack> decoded(icons.size());
-    for (uint32_t s = 0; s < steps; ++s) {
+    uint32_t read = 0;
+    for (uint32_t s = 0; s < shown; ++s) {
         uint32_t f = seq.empty() ? s : seq[s];
         COrvImageInfoPack& d = decoded[f];
         if (!d.GetImage()) {
             std::vector<uint8_t> data;
-            if (!ctx.Charge(icons[f].second) || !r.Seek(icons[f].first) ||
-                !r.Bytes(data, icons[f].second))
-                return ORV_ERR_FORMAT;
+            if (!ctx.Charge(icons[f].second)) return ORV_ERR_MEMORY;
+            if (!r.Seek(icons[f].first) || !r.Bytes(data, icons[f].second)) return ORV_ERR_FORMAT;
             d.format = kFormatCUR;
             d.firstImageOnly = true;
             d.memoryBudget = ctx.Pack().memoryBudget;
             MemorySource is(data);
             ORVRESULT res = LoadImageFromSource(&d, is, nullptr);
+            // A damaged icon ends the animation there, as a cut does.
+            if (res == ORV_ERR_FORMAT && read > 0) {
+                cutOff = true;
+                break;
+            }
             if (res != ORV_OK) return res;
             if (!ctx.Charge(DibBlockSize(d.GetImage()))) return ORV_ERR_MEMORY;
         }
@@ -100,10 +122,13 @@ ORVRESULT ReadAni(ByteSource& src, LoadContext& ctx) {
         if (!b.image || (d.GetMask() && !b.mask)) return ORV_ERR_MEMORY;
         b.hotSpot = d.hotSpot;
         b.delay = JiffiesToDelay(s < rates.size() ? rates[s] : jifRate);
+        ++read;
         ctx.Progress(int(99 * (s + 1) / steps));
         if (ctx.Pack().firstImageOnly) break;
     }
-    (void)frames, (void)flags;
+    if (cutOff && !ctx.Pack().firstImageOnly && (declared == 0 || read < declared))
+        ctx.Pack().cutOffAfterFrame = int(read);
+    (void)flags;
     return ORV_OK;
 }
 

@@ -163,6 +163,7 @@ bool CAviReader::ReadFrames(const std::vector<int>& keep, CProgressCallback* pro
     SwsContext* sws = nullptr;
     size_t next = 0;  // the next entry of keep
     int index = 0;    // of the next decoded frame
+    m_nDecoded = 0;
     bool ok = pkt && frame;
     const int total = std::max(m_nTotalFrames, 1);
     auto drain = [&]() {
@@ -196,6 +197,7 @@ bool CAviReader::ReadFrames(const std::vector<int>& keep, CProgressCallback* pro
     sws_freeContext(sws);
     av_frame_free(&frame);
     av_packet_free(&pkt);
+    m_nDecoded = index;
     return ok && next == keep.size();
 }
 

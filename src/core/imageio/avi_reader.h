@@ -45,8 +45,11 @@ public:
     static bool HasAudioStream(const std::filesystem::path& path);
     // Decodes the stream from the start and appends the frames whose indices are in keep
     // (ascending), as 32-bit bottom-up pictures with alpha 255. Reading stops after the last
-    // kept index or at the first decode error, keeping what was read (then false).
+    // kept index, or at the end of the file or the first decode error, keeping what was read
+    // (then false).
     bool ReadFrames(const std::vector<int>& keep, CProgressCallback* progress);
+    // Frames the last ReadFrames decoded, kept or not.
+    int FramesDecoded() const { return m_nDecoded; }
     void DestroyFrames() { m_frames.clear(); }
 
     int32_t m_nWidth = 0;
@@ -60,6 +63,7 @@ private:
     AVFormatContext* m_pFormat = nullptr;
     AVCodecContext* m_pCodec = nullptr;
     int m_nStream = -1;
+    int m_nDecoded = 0;
 };
 
 }  // namespace animotra

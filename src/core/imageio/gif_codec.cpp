@@ -64,18 +64,30 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
     int frames = 0;
     std::vector<GifPixelType> line;
     GifRecordType rt = UNDEFINED_RECORD_TYPE;
+    // Damage after a whole frame ends the file there: the frames before it are kept, as
+    // browsers show them, and the pack says where it broke off. Before the first whole frame
+    // there is nothing to show and the file is refused.
+    bool cutOff = false;
+    const auto damaged = [&] {
+        cutOff = frames > 0;
+        return cutOff;
+    };
     for (;;) {
         if (DGifGetRecordType(gif.get(), &rt) == GIF_ERROR) {
             // A stream that ends cleanly after a frame but lacks the trailer is common and
             // harmless; anything else is damage.
             if (frames > 0 && src.Remaining() == 0) break;
+            if (damaged()) break;
             return ORV_ERR_FORMAT;
         }
         if (rt == TERMINATE_RECORD_TYPE) break;
         if (rt == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* ext = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR) return ORV_ERR_FORMAT;
+            if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR) {
+                if (damaged()) break;
+                return ORV_ERR_FORMAT;
+            }
             bool netscape = false;
             if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
                 gceFlags = ext[1];
@@ -85,27 +97,40 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
                        std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0) {
                 netscape = true;
             }
-            while (ext) {
-                if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR) return ORV_ERR_FORMAT;
-                if (netscape && ext && ext[0] >= 3 && ext[1] == 1) {
+            bool read = true;
+            while (ext && read) {
+                read = DGifGetExtensionNext(gif.get(), &ext) != GIF_ERROR;
+                if (read && netscape && ext && ext[0] >= 3 && ext[1] == 1) {
                     pack.loopCount = ext[2] | (ext[3] << 8);
                     netscape = false;
                 }
             }
+            if (!read) {
+                if (damaged()) break;
+                return ORV_ERR_FORMAT;
+            }
             continue;
         }
         if (rt != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return ORV_ERR_FORMAT;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+            if (damaged()) break;
+            return ORV_ERR_FORMAT;
+        }
         const GifImageDesc& d = gif->Image;
         int w = d.Width, h = d.Height;
         if (w <= 0 || h <= 0) {
             // Nothing to show; skip its data and its control block.
-            if (!SkipImageData(gif.get())) return ORV_ERR_FORMAT;
+            if (!SkipImageData(gif.get())) {
+                if (damaged()) break;
+                return ORV_ERR_FORMAT;
+            }
             gceFlags = 0, gceDelay = 0, gceIndex = -1;
             continue;
         }
-        if (uint64_t(w) * uint64_t(h) > (src.Remaining() + 1) * kMaxPixelsPerByte)
+        if (uint64_t(w) * uint64_t(h) > (src.Remaining() + 1) * kMaxPixelsPerByte) {
+            if (damaged()) break;
             return ORV_ERR_FORMAT;
+        }
         const ColorMapObject* cmap = d.ColorMap ? d.ColorMap : gif->SColorMap;
         ImagePtr img = ctx.NewImage(w, h, 8, 256);
         if (!img) return ORV_ERR_MEMORY;
@@ -118,10 +143,15 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
             for (int i = 0; i < 256; ++i) pal[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
         }
         line.resize(size_t(w));
-        for (int i = 0; i < h; ++i) {
-            if (DGifGetLine(gif.get(), line.data(), w) == GIF_ERROR) return ORV_ERR_FORMAT;
+        bool whole = true;
+        for (int i = 0; i < h && whole; ++i) {
+            whole = DGifGetLine(gif.get(), line.data(), w) != GIF_ERROR;
             int y = d.Interlace ? GifInterlacedRow(i, h) : i;
-            std::memcpy(DibRow(img.get(), y), line.data(), size_t(w));
+            if (whole) std::memcpy(DibRow(img.get(), y), line.data(), size_t(w));
+        }
+        if (!whole) {
+            if (damaged()) break;
+            return ORV_ERR_FORMAT;
         }
         ImagePtr mask;
         if (gceIndex >= 0) {
@@ -154,6 +184,7 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
         if (pack.firstImageOnly) break;
     }
     if (frames == 0) return ORV_ERR_FORMAT;
+    if (cutOff) pack.cutOffAfterFrame = frames;
     if (pack.width <= 0 || pack.height <= 0) {
         // A zero logical screen: the canvas is what the frames cover.
         int cw = 0, ch = 0;

@@ -77,12 +77,25 @@ ORVRESULT ReadIco(ByteSource& src, LoadContext& ctx, bool isCursor) {
     }
     if (!r.Ok()) return ORV_ERR_FORMAT;
     std::vector<uint8_t> data;
+    int read = 0;
     for (const Entry& e : entries) {
-        if (uint64_t(e.offset) + e.size > src.Size() || e.size < 8) return ORV_ERR_FORMAT;
+        // An image cut off or damaged after whole ones ends the file there; the images before
+        // it are kept.
+        const bool fits = uint64_t(e.offset) + e.size <= src.Size() && e.size >= 8;
+        if (!fits && read > 0) {
+            ctx.Pack().cutOffAfterFrame = read;
+            break;
+        }
+        if (!fits) return ORV_ERR_FORMAT;
         if (!ctx.Charge(e.size) || !r.Seek(e.offset) || !r.Bytes(data, e.size))
             return ORV_ERR_FORMAT;
         ORVRESULT res = ReadEntry(data, ctx);
+        if (res == ORV_ERR_FORMAT && read > 0) {
+            ctx.Pack().cutOffAfterFrame = read;
+            break;
+        }
         if (res != ORV_OK) return res;
+        ++read;
         COrvSubImageBlock* b = LastBlock(ctx.Pack());
         // Frames are placed at the origin; the hot spot is remembered for saving.
         b->left = b->top = 0;

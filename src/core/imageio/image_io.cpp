@@ -116,6 +116,7 @@ void ResetLoaded(COrvImageInfoPack& pack) {
     pack.frameCount = 0;
     pack.loopCount = -1;
     pack.unreadPages.clear();
+    pack.cutOffAfterFrame = 0;
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ public:
     // Pages of a multi-page file (1 for the first) that could not be decoded and were left
     // out of a load that still succeeded with the others.
     std::vector<int> unreadPages;
+    // A multi-image file that breaks off (or is damaged) after some whole images still loads
+    // with those: their number here, 0 when the file was read to its end.
+    int cutOffAfterFrame = 0;
     // Decode only the first image (previews).
     bool firstImageOnly = false;
     // Upper bound of the pixel memory a load may allocate; a file that needs more is refused.

@@ -73,14 +73,17 @@ TIFF* OpenMem(MemFile& f, const char* mode) {
     return t;
 }
 
-// Samples the readers below can turn into colour: unsigned integers of 1 to 16 bits. Floats,
-// 32-bit integers and depths such as 12 bits are valid TIFF that this library does not handle.
+// Samples the readers below can turn into colour: unsigned integers of 1 to 16 bits and signed
+// ones of 8 or 16 bits. Floats, 32-bit integers and depths such as 12 bits are valid TIFF that
+// this library does not handle.
 bool SamplesSupported(TIFF* t) {
     uint16_t bps = 1, format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
-    if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) return false;
+    if (format == SAMPLEFORMAT_INT && bps != 8 && bps != 16) return false;
+    if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID && format != SAMPLEFORMAT_INT)
+        return false;
     if (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) return false;
     // libtiff's JPEG codec decodes 8-bit samples only.
     if ((compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) && bps != 8)
@@ -119,6 +122,85 @@ bool ReadChunky(TIFF* t, uint32_t w, uint32_t h, int spp, int bytes, std::vector
                             tile.data() + size_t(y) * tw * pixel, size_t(cw) * pixel);
         }
     return true;
+}
+
+// The samples of a page of separate planes, interleaved as a chunky page's would be: every
+// plane is read from top to bottom in turn, so compressed strips are decoded once each.
+bool ReadSeparate(TIFF* t, uint32_t w, uint32_t h, int spp, int bytes, std::vector<uint8_t>& out) {
+    const size_t pixel = size_t(spp) * size_t(bytes);
+    out.assign(size_t(w) * h * pixel, 0);
+    const auto put = [&](const uint8_t* samples, uint32_t x0, uint32_t y, uint32_t n, int s) {
+        uint8_t* d = out.data() + (size_t(y) * w + x0) * pixel + size_t(s) * bytes;
+        for (uint32_t x = 0; x < n; ++x, d += pixel, samples += bytes)
+            std::memcpy(d, samples, size_t(bytes));
+    };
+    if (!TIFFIsTiled(t)) {
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(t)));
+        if (line.size() < size_t(w) * bytes) return false;
+        for (int s = 0; s < spp; ++s)
+            for (uint32_t y = 0; y < h; ++y) {
+                if (TIFFReadScanline(t, line.data(), y, uint16_t(s)) < 0) return false;
+                put(line.data(), 0, y, w, s);
+            }
+        return true;
+    }
+    uint32_t tw = 0, th = 0;
+    TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(t, TIFFTAG_TILELENGTH, &th);
+    if (tw == 0 || th == 0) return false;
+    std::vector<uint8_t> tile(size_t(TIFFTileSize(t)));
+    if (tile.size() < size_t(tw) * th * bytes) return false;
+    for (int s = 0; s < spp; ++s)
+        for (uint32_t ty = 0; ty < h; ty += th)
+            for (uint32_t tx = 0; tx < w; tx += tw) {
+                if (TIFFReadTile(t, tile.data(), tx, ty, 0, uint16_t(s)) < 0) return false;
+                const uint32_t cw = std::min(tw, w - tx), ch = std::min(th, h - ty);
+                for (uint32_t y = 0; y < ch; ++y)
+                    put(tile.data() + size_t(y) * tw * bytes, tx, ty + y, cw, s);
+            }
+    return true;
+}
+
+// One sample as 8 bits. Signed 16-bit samples are shifted by half their range, so the
+// smallest shows black and the largest white; signed 8-bit ones show their bits as they
+// stand, as other viewers show them.
+uint8_t Sample8(const uint8_t* p, int bytes, bool isSigned) {
+    if (bytes == 1) return p[0];
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    if (isSigned) v ^= 0x8000;
+    return uint8_t((uint32_t(v) * 255 + 32767) / 65535);
+}
+
+// Grey and RGB pages of 8- or 16-bit samples, signed or not, chunky or in separate planes,
+// with any number of extra samples (the first is the alpha when one is declared: then img has
+// 32 bits, else 24).
+ORVRESULT ReadSampled(TIFF* t, LoadContext& ctx, uint32_t w, uint32_t h, uint16_t photometric,
+                      int spp, int bytes, bool separate, bool isSigned, bool alpha, bool associated,
+                      Image* img) {
+    std::vector<uint8_t> px;
+    if (!ctx.Charge(uint64_t(w) * h * spp * bytes)) return ORV_ERR_MEMORY;
+    if (!(separate ? ReadSeparate(t, w, h, spp, bytes, px) : ReadChunky(t, w, h, spp, bytes, px)))
+        return ORV_ERR_FORMAT;
+    const int colours = photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    const size_t pixel = size_t(spp) * size_t(bytes), step = alpha ? 4 : 3;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* sp = px.data() + size_t(y) * w * pixel;
+        uint8_t* d = DibRow(img, int(y));
+        for (uint32_t x = 0; x < w; ++x, sp += pixel, d += step) {
+            uint8_t c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = Sample8(sp + (colours == 3 ? i : 0) * bytes, bytes, isSigned);
+            if (photometric == PHOTOMETRIC_MINISWHITE)
+                for (uint8_t& v : c) v = uint8_t(255 - v);
+            uint8_t a = alpha ? Sample8(sp + size_t(colours) * bytes, bytes, isSigned) : 255;
+            if (associated && a && a != 255)
+                for (uint8_t& v : c) v = uint8_t(std::min(255, v * 255 / a));
+            d[0] = c[2], d[1] = c[1], d[2] = c[0];
+            if (alpha) d[3] = a;
+        }
+    }
+    return ORV_OK;
 }
 
 // CIE L*a*b* (L 0..100) to sRGB relative to the file's white (X, Z for Y = 1).
@@ -172,9 +254,27 @@ ORVRESULT ReadPage(TIFF* t, LoadContext& ctx, uint32_t w, uint32_t h, ImagePtr& 
     }
     const bool alpha = extra > 0;
     const bool associated = alpha && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
+    const bool isSigned = format == SAMPLEFORMAT_INT;
+    const bool separate = planar == PLANARCONFIG_SEPARATE;
+    // libtiff's RGBA reader takes signed samples for unsigned ones, and of separate planes it
+    // handles an alpha plane only when no other extra plane comes with it.
+    const bool sampled = (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK ||
+                          photometric == PHOTOMETRIC_MINISWHITE) &&
+                         (bps == 8 || bps == 16) && (isSigned || (separate && extra > 0)) &&
+                         spp >= (photometric == PHOTOMETRIC_RGB ? 3 : 1);
+    if (isSigned && !sampled) return ORV_ERR_UNSUPPORTED;
+    // An extra sample declared as alpha is the alpha; one of no declared meaning is left out.
+    const int alphaType = extra > 0 && extraTypes ? extraTypes[0] : EXTRASAMPLE_UNSPECIFIED;
+    const bool sampledAlpha =
+        alphaType != EXTRASAMPLE_UNSPECIFIED && spp > (photometric == PHOTOMETRIC_RGB ? 3 : 1);
     if (!ctx.Charge(uint64_t(w) * h * 4)) return ORV_ERR_MEMORY;
-    img = ctx.NewImage(int(w), int(h), alpha ? 32 : 24, 0);
+    img = ctx.NewImage(int(w), int(h), (sampled ? sampledAlpha : alpha) ? 32 : 24, 0);
     if (!img) return ORV_ERR_MEMORY;
+    if (sampled)
+        return ReadSampled(t, ctx, w, h, photometric, spp, bps / 8, separate, isSigned,
+                           sampledAlpha, associated, img.get());
     const size_t step = alpha ? 4 : 3;
 
     // Taken from the samples: libtiff's RGBA reader premultiplies unassociated alpha (losing

@@ -125,8 +125,9 @@ public:
     bool CoalesceGifFrames(uint64_t memoryBudget);
     bool ImportFiles(const std::vector<std::filesystem::path>& names, CProgressCallback* progress,
                      const COpenFileEnv& env);
+    // flags, when given, learns of a video whose frames end before its header says.
     bool ImportAvi(const std::filesystem::path& path, CProgressCallback* progress,
-                   const COpenFileEnv& env);
+                   const COpenFileEnv& env, LoadFlags* flags = nullptr);
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

@@ -27,8 +27,11 @@ struct LoadFlags {
     uint64_t memoryBudget = kDefaultOpenBudget;
     // Out: why a load failed, as a message id (0 for a file that is simply damaged).
     int failureReason = 0;
-    // Out: a message for a load that succeeded without all of the file (0 for none).
+    // Out: a message for a load that succeeded without all of the file (0 for none), with
+    // the file's name; and the line under it that says why (0 for none), naming a number.
     int warning = 0;
+    int warningReason = 0;
+    int warningNumber = 0;
 };
 
 class CShape;

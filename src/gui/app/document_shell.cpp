@@ -394,6 +394,15 @@ void CDocumentShell::ShowMessageWithReason(int id, const std::string& argument, 
     AppMessageBox(text, QMessageBox::Critical, QMessageBox::Ok, &m_frame);
 }
 
+void CDocumentShell::ShowWarningWithReason(int id, const std::string& argument, int reason,
+                                           int number) {
+    if (m_quiet) return;
+    QString text = FormatMessage(id, QString::fromStdString(argument));
+    if (reason)
+        text += '\n' + LoadStringText(reason).replace(QLatin1String("%d"), QString::number(number));
+    AppMessageBox(text, QMessageBox::Warning, QMessageBox::Ok, &m_frame);
+}
+
 int CDocumentShell::AskYesNoAll(const std::string& text) {
     switch (AppMessageBox(
         QString::fromStdString(text), QMessageBox::Question,

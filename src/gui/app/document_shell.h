@@ -83,6 +83,8 @@ public:
     int AskYesNoAll(const std::string& text) override;
     void ShowInformation(const std::string& text) override;
     void ShowMessageWithReason(int id, const std::string& argument, int reason) override;
+    void ShowWarningWithReason(int id, const std::string& argument, int reason,
+                               int number) override;
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
     void OpenInBrowser(const std::filesystem::path& page) override;

@@ -142,6 +142,12 @@ constexpr Entry kStrings[] = {
     {IDS_OPEN_REASON_DAMAGED,
      QT_TRANSLATE_NOOP("StringTable",
                        "It is damaged, cut off, or not the kind of file its name says.")},
+    {IDS_FILE_PARTLY_READ,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "Only a part of %s could be read, and that part was opened.")},
+    {IDS_OPEN_REASON_CUT_OFF, QT_TRANSLATE_NOOP("StringTable", "It is cut off after frame %d.")},
+    {IDS_OPEN_REASON_VIDEO_ENDED,
+     QT_TRANSLATE_NOOP("StringTable", "The file ended after %d frames.")},
     {IDS_NO_PRINTER,
      QT_TRANSLATE_NOOP("StringTable",
                        "No printer is installed. Pages can be printed to a PDF file from the "

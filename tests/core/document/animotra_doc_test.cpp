@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "document/doc_open.h"
 #include "document/refresh.h"
+#include "imageio/image_io.h"
 #include "model/name_counters.h"
 #include "model/shape.h"
 
@@ -50,6 +51,10 @@ struct RecordingWindows : IDocWindows {
     void ShowMessageWithReason(int id, const std::string& arg, int reason) override {
         ShowMessage(id, arg);
         log.push_back("reason " + std::to_string(reason));
+    }
+    void ShowWarningWithReason(int id, const std::string& arg, int reason, int n) override {
+        log.push_back("warning " + std::to_string(id) + " " + arg + " " + std::to_string(reason) +
+                      " " + std::to_string(n));
     }
     CProgressCallback* StatusProgress() override { return nullptr; }
     int WorkspaceMode() const override { return mode; }
@@ -183,6 +188,37 @@ TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {
     windows.log.clear();
     EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.amt"));
     EXPECT_EQ(windows.log, (std::vector<std::string>{"message 61453 missing.amt", "reason 61790"}));
+}
+
+TEST_F(DocTest, CutOffFileOpensWithWhatItHoldsAndSaysWhereItEnds) {
+    COrvImageInfoPack gif;
+    COrvGifExportData ex;
+    gif.format = kFormatGIF;
+    gif.gifExportData = &ex;
+    gif.width = gif.height = 20;
+    for (int i = 0; i < 3; ++i) {
+        COrvSubImageBlock* b = i ? gif.AppendBlock(std::make_unique<COrvSubImageBlock>()) : &gif;
+        b->image = DibCreate(20, 20, 8, 256);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) DibRow(b->image.get(), y)[x] = uint8_t(x * y * 7 + i * 31);
+        b->delay = 10 * (i + 1);
+    }
+    MemorySink sink;
+    ASSERT_EQ(SaveImageToSink(&gif, sink, nullptr), ORV_OK);
+    // The last frame's data is longer than what is cut away.
+    std::ofstream(dir / "cut.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sink.Data().data()),
+               std::streamsize(sink.Data().size() - 20));
+    COpenFileEnv env;
+    env.settings = &settings;
+    env.counters = &counters;
+    doc.SetFileOpener(MakeFileOpener(env));
+    ASSERT_TRUE(doc.OnOpenDocument(dir / "cut.gif"));
+    EXPECT_EQ(doc.GetFrameCount(), 2);
+    EXPECT_EQ(doc.GetFrame(1)->m_nDelay, 20);
+    ASSERT_FALSE(windows.log.empty());
+    EXPECT_EQ(windows.log.front(), "warning " + std::to_string(IDS_FILE_PARTLY_READ) + " cut.gif " +
+                                       std::to_string(IDS_OPEN_REASON_CUT_OFF) + " 2");
 }
 
 TEST_F(DocTest, ProjectOpensAsStoredAndSavesInPlaceWhileOtherFilesPrompt) {

@@ -367,8 +367,7 @@ TEST(GifCodec, DamagedFilesFailCleanly) {
     MemorySink sink;
     ASSERT_EQ(SaveImageToSink(&pack, sink, nullptr), ORV_OK);
     const std::vector<uint8_t>& bytes = sink.Data();
-    // Every cut inside the first frame's data fails; a cut between frames may keep what came
-    // before only when it falls exactly at a record boundary.
+    // Every cut inside the first frame's data fails; a later cut keeps the frames before it.
     for (size_t len = 0; len < bytes.size(); len += 7) {
         MemorySource src(bytes.data(), len);
         COrvImageInfoPack back;
