@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include "text/listed_face.h"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -338,8 +340,8 @@ private:
         FcPattern* pat = FcPatternCreate();
         if (!pat) return r;
         if (!lf.lfFaceName.empty()) {
-            std::string family = Latin1ToUtf8(lf.lfFaceName);
-            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            // The name as the font combo lists it, a foundry suffix and all.
+            AddListedFace(pat, Latin1ToUtf8(lf.lfFaceName), config_);
         }
         FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

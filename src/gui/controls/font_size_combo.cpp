@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 
+#include "text/listed_face.h"
+
 namespace animotra::gui {
 
 CXFontSizeComboBox::CXFontSizeComboBox(QWidget* parent) : QComboBox(parent) {
@@ -69,8 +71,7 @@ std::optional<std::vector<int>> CXFontSizeComboBox::FaceSizes(const QString& fac
     if (face.isEmpty() || pixelsPerInch <= 0) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return std::nullopt;
-    const QByteArray family = face.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    AddListedFace(pattern, face.toStdString());
     FcObjectSet* objects = FcObjectSetBuild(FC_SCALABLE, FC_OUTLINE, FC_PIXEL_SIZE, nullptr);
     FcFontSet* fonts = objects ? FcFontList(nullptr, pattern, objects) : nullptr;
     std::optional<std::vector<int>> result;

@@ -411,6 +411,8 @@ protected:
     // A value that changes the text's measured size: its action also keeps the scale.
     template <class Action>
     void PushMeasured(CTextShape* shape, int& field, int value);
+    // The combo shows the face: its entry of that name, else what the toolkit matches to it.
+    void ShowFace(const QString& face);
     bool m_bSymbol;
     CRichTextEdit* m_pEdit;
     QFontComboBox* m_pFont;
@@ -468,6 +470,8 @@ private:
     CSymbolsListWnd* m_pGrid;
     QLabel* m_pNote;
     bool m_bNoSymbolFont = false;
+    // Without a symbol font: the first face listed that has every character of the grid.
+    int m_nPlainFace = 0;
 };
 
 }  // namespace animotra::gui

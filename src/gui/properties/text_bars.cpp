@@ -23,6 +23,7 @@
 #include "model/frame_object.h"
 #include "model/text_shape.h"
 #include "text/font_engine.h"
+#include "text/listed_face.h"
 
 namespace animotra::gui {
 
@@ -245,6 +246,14 @@ CTextBarBase::CTextBarBase(CObjectPropertiesTabedBar& owner, bool symbol)
     m_pOutline = StyleButton(this, 6, "OutlineButton", tr("Outline"));
 }
 
+void CTextBarBase::ShowFace(const QString& face) {
+    const int index = m_pFont->findText(face);
+    if (index >= 0)
+        m_pFont->setCurrentIndex(index);
+    else
+        m_pFont->setCurrentFont(QFont(face));
+}
+
 CTextRunArray CTextBarBase::Runs() const {
     return m_pEdit->GetRuns();
 }
@@ -327,7 +336,8 @@ CEditTextDlgBar::CEditTextDlgBar(CObjectPropertiesTabedBar& owner) : CTextBarBas
     connect(m_pFont, &QComboBox::activated, this, [this] {
         CharFormat f;
         f.dwMask = CFM_FACE;
-        f.szFaceName = m_pFont->currentFont().family().toStdString();
+        // The name as listed: a family offered by several foundries carries its foundry.
+        f.szFaceName = m_pFont->currentText().toStdString();
         ApplyFormat(f);
     });
     const auto size = [this] {
@@ -454,7 +464,7 @@ void CEditTextDlgBar::FollowCaret() {
     const CharFormat f = m_pEdit->SelectionCharFormat();
     const QSignalBlocker b1(m_pFont), b2(m_pSize);
     if (f.dwMask & CFM_FACE)
-        m_pFont->setCurrentFont(QFont(QString::fromStdString(f.szFaceName)));
+        ShowFace(QString::fromStdString(f.szFaceName));
     else
         m_pFont->setCurrentIndex(-1);
     if ((f.dwMask & CFM_SIZE) && f.yHeight != m_pSize->GetTwips()) m_pSize->SetTwips(f.yHeight);
@@ -500,6 +510,11 @@ CEditSymbolDialogBar::CEditSymbolDialogBar(CObjectPropertiesTabedBar& owner)
         // Without a symbol font the grid still shows something to pick: the first font.
         m_pFont->setWritingSystem(QFontDatabase::Any);
         m_bNoSymbolFont = true;
+        for (int i = 0; i < m_pFont->count(); ++i)
+            if (ListedFaceCovers(m_pFont->itemText(i).toStdString(), kFirstSymbolCode, 255)) {
+                m_nPlainFace = i;
+                break;
+            }
         m_pNote->setText(
             tr("No symbol font is installed: the characters of the chosen font are shown."));
     } else {
@@ -567,7 +582,7 @@ void CEditSymbolDialogBar::ApplyFormat() {
 void CEditSymbolDialogBar::Reset() {
     {
         const QSignalBlocker b1(m_pFont), b2(m_pSize);
-        m_pFont->setCurrentIndex(m_bNoSymbolFont ? 0 : m_pFont->count() - 1);
+        m_pFont->setCurrentIndex(m_bNoSymbolFont ? m_nPlainFace : m_pFont->count() - 1);
         SetFace(m_pFont->currentText());
         m_pSize->FillSizes(m_pFont->currentText());
         m_pSize->setCurrentIndex(m_pSize->FindNearestSize(kSymbolDefaultTwips));

@@ -1,5 +1,8 @@
 #include "gui/properties/property_bars.h"
 
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include "gui/properties/object_properties_bar.h"
 #include "gui/properties/property_rules.h"
 #include "model/text_shape.h"
+#include "text/listed_face.h"
 
 namespace animotra::gui {
 namespace {
@@ -41,6 +45,118 @@ std::vector<uint8_t> ProjectBytes(const CAnimotraDoc& doc) {
     MemorySink sink;
     EXPECT_TRUE(doc.WriteProject(sink, nullptr));
     return sink.Data();
+}
+
+// A family that the font list tells apart by its foundry ("C059 [UKWN]"), as this machine
+// lists it; empty when every family comes from one foundry.
+QString SuffixedFamily(const QFontComboBox* combo) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).endsWith(']') && combo->itemText(i).contains(" [")) {
+            return combo->itemText(i);
+        }
+    return {};
+}
+
+// The regular font file fontconfig lists for the family and foundry of a listed name.
+std::string RegularFileOf(const QString& listed) {
+    const qsizetype open = listed.lastIndexOf(" [");
+    const QByteArray family = listed.left(open).toUtf8();
+    const QString foundry = listed.mid(open + 2).chopped(1).trimmed();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FOUNDRY, nullptr);
+    std::string file;
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont && file.empty(); ++i) {
+            FcChar8 *path = nullptr, *found = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) == FcResultMatch &&
+                FcPatternGetString(set->fonts[i], FC_FOUNDRY, 0, &found) == FcResultMatch &&
+                QString::fromUtf8(reinterpret_cast<const char*>(found))
+                        .trimmed()
+                        .compare(foundry, Qt::CaseInsensitive) == 0)
+                file = reinterpret_cast<const char*>(path);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// The ink of a picture (alpha or darkness over half), cut to its bounding box.
+QImage Ink(const QImage& picture) {
+    QImage mask(picture.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const bool ink = picture.hasAlphaChannel() ? qAlpha(p) > 127 : qGray(p) > 127;
+            if (!ink) continue;
+            mask.scanLine(y)[x] = 255;
+            box |= QRect(x, y, 1, 1);
+        }
+    return box.isEmpty() ? QImage() : mask.copy(box);
+}
+
+// The text drawn by FreeType from the font file alone, white on black, at an em of px pixels.
+QImage FreeTypeText(const std::string& file, const std::u32string& text, int px) {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    QImage out(px * int(text.size()) * 2, px * 3, QImage::Format_Grayscale8);
+    out.fill(0);
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, file.c_str(), 0, &face)) return {};
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
+    int pen = px / 2;
+    const int baseline = px * 2;
+    for (char32_t c : text) {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER)) continue;
+        const FT_GlyphSlot g = face->glyph;
+        for (unsigned y = 0; y < g->bitmap.rows; ++y)
+            for (unsigned x = 0; x < g->bitmap.width; ++x) {
+                const int ox = pen + g->bitmap_left + int(x),
+                          oy = baseline - g->bitmap_top + int(y);
+                if (ox >= 0 && oy >= 0 && ox < out.width() && oy < out.height())
+                    out.scanLine(oy)[ox] = g->bitmap.buffer[y * unsigned(g->bitmap.pitch) + x];
+            }
+        pen += int(g->advance.x >> 6);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return Ink(out.convertToFormat(QImage::Format_RGB32));
+}
+
+// How much two ink masks cover alike, the second scaled to the first's box: 1 is the same.
+double Overlap(const QImage& a, const QImage& b) {
+    if (a.isNull() || b.isNull()) return 0;
+    const QImage s = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int both = 0, either = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool p = qGray(a.pixel(x, y)) > 127, q = qGray(s.pixel(x, y)) > 127;
+            both += p && q;
+            either += p || q;
+        }
+    return either ? double(both) / either : 0;
+}
+
+// The file fontconfig gives for a family name taken whole.
+std::string MatchedFile(const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    if (match) FcPatternDestroy(match);
+    return file;
 }
 
 // A document of two 200 x 150 frames with one object of every kind, each placed in both.
@@ -643,6 +759,97 @@ TEST_F(TextTyping, ATextBroughtBackByUndoTakesTheNextEdit) {
     text->RichEdit()->setTextCursor(end);
     QTest::keyClicks(text->RichEdit(), "c");
     EXPECT_EQ(static_cast<CTextShape*>(o->GetShape())->m_Runs[0].Text(), u"abc");
+}
+
+// The ink of the listed family's own file and of the face fontconfig falls back to for the
+// name taken whole: a picture drawn in the listed face covers like the first, not the second.
+struct FaceInk {
+    std::string own, fallback;
+    explicit FaceInk(const QString& listed)
+        : own(RegularFileOf(listed)), fallback(MatchedFile(listed.toUtf8().toStdString())) {}
+    void Expect(const Image* picture, const std::u32string& text, int px) const {
+        const QImage ours = Ink(DibToQImage(picture));
+        const double same = Overlap(ours, FreeTypeText(own, text, px));
+        const double other = Overlap(ours, FreeTypeText(fallback, text, px));
+        // Anti-aliasing and whole-pixel advances differ between the two drawings; another face
+        // differs far more.
+        EXPECT_GT(same, 0.8) << own;
+        EXPECT_LT(other, same - 0.3) << fallback;
+    }
+};
+
+TEST_F(TextTyping, AFamilyListedWithItsFoundryDrawsInThatFaceAndReopensSo) {
+    QFontComboBox* combo = text->FontCombo();
+    const QString listed = SuffixedFamily(combo);
+    if (listed.isEmpty()) GTEST_SKIP() << "no family of this machine comes from two foundries";
+    const FaceInk ink(listed);
+    ASSERT_FALSE(ink.own.empty());
+    ASSERT_NE(ink.own, ink.fallback);
+    combo->setCurrentIndex(combo->findText(listed));
+    emit combo->activated(combo->currentIndex());
+    QTest::keyClicks(text->RichEdit(), "Rag");
+    CFrameObject* o = NewObject();
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    ASSERT_EQ(shape->m_Runs.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(shape->m_Runs[0].m_strFace), listed);
+    ink.Expect(o->GetImage(), U"Rag", 32);  // 24 points at 96 dots an inch
+
+    // The project keeps the name; the reopened text draws the same picture.
+    const std::string name = o->GetName();
+    const QImage before = DibToQImage(o->GetImage());
+    const QString path = dir.filePath("face.amt");
+    ASSERT_TRUE(Doc().OnSaveDocument(path.toStdString()));
+    ASSERT_TRUE(shell->OpenDocument(path));
+    CFrameObject* back = nullptr;
+    for (CFrameObject* obj : Doc().m_objects)
+        if (obj->GetName() == name) back = obj;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<CTextShape*>(back->GetShape())->m_Runs[0].m_strFace,
+              listed.toStdString());
+    ImagePtr again = back->GetShape()->Render();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(DibToQImage(again.get()), before);
+    // The caret in the reopened text shows its face in the combo.
+    Doc().m_selectedObjects.ReleaseAll();
+    Doc().m_selectedObjects.AddTail(back);
+    RefreshPropertiesBar(Doc());
+    text->RichEdit()->selectAll();
+    text->FollowCaret();
+    EXPECT_EQ(combo->currentText(), listed);
+}
+
+TEST_F(PropertyBars, ASymbolFaceListedWithItsFoundryFillsGridSizesAndObject) {
+    frame->show();
+    ClickWithTool(kToolSymbol, {5, 6});
+    auto* sym = bar->SymbolBar();
+    QFontComboBox* combo = sym->FontCombo();
+    // Without a symbol font the bar starts on a face with every character of its grid, and
+    // the size list holds that face's sizes.
+    if (combo->writingSystem() == QFontDatabase::Any) {
+        EXPECT_TRUE(ListedFaceCovers(combo->currentText().toStdString(), kFirstSymbolCode, 255))
+            << combo->currentText().toStdString();
+    }
+    EXPECT_GT(sym->SizeCombo()->count(), 0);
+    const QString listed = SuffixedFamily(combo);
+    if (listed.isEmpty()) GTEST_SKIP() << "no family of this machine comes from two foundries";
+    const FaceInk ink(listed);
+    ASSERT_FALSE(ink.own.empty());
+    combo->setCurrentIndex(combo->findText(listed));
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(sym->Grid()->FaceName(), listed);
+    sym->SizeCombo()->FillSizes(listed);
+    EXPECT_GT(sym->SizeCombo()->count(), 0);
+    CSymbolsListWnd* grid = sym->Grid();
+    grid->resize(560, 300);
+    // Code 82 ("R") is cell 49: fourth row, second column.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(32 + 5, 3 * 32 + 5));
+    CFrameObject* o = Doc().m_objects.GetTail();
+    ASSERT_EQ(o->m_nKind, kObjSymbol);
+    auto* shape = static_cast<CTextShape*>(o->GetShape());
+    ASSERT_EQ(shape->m_Runs.size(), 1u);
+    EXPECT_EQ(shape->m_Runs[0].Text(), u"\uF052");
+    EXPECT_EQ(QString::fromStdString(shape->m_Runs[0].m_strFace), listed);
+    ink.Expect(o->GetImage(), U"R", 48);  // 36 points
 }
 
 TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
