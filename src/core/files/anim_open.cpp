@@ -247,7 +247,7 @@ bool CAnimation::LoadLayersAsObjects(COrvImageInfoPack& pack) {
 }
 
 bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress,
-                                int* fileBitCount) {
+                                int* fileBitCount, int* fileColorCount) {
     COrvImageInfoPack pack;
     int option = 0;
     if (!ImageFormatForPath(path, pack.format, option)) return false;
@@ -262,8 +262,16 @@ bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOPr
     m_nWidth = DibWidth(pack.image.get());
     m_nHeight = DibHeight(pack.image.get());
     m_clrBackground = pack.backgroundColor;
-    if (fileBitCount)
-        *fileBitCount = pack.fileBitCount ? pack.fileBitCount : pack.image->biBitCount;
+    const int bits = pack.fileBitCount ? pack.fileBitCount : pack.image->biBitCount;
+    if (fileBitCount) *fileBitCount = bits;
+    if (fileColorCount) {
+        // A palette read as it is counts its entries; a file whose table is shorter says so.
+        int colors = 0;
+        if (bits <= 8 && pack.image->biBitCount <= 8 && !pack.fileBitCount)
+            colors = int(std::min<uint32_t>(DibPaletteEntries(pack.image.get()), 1u << bits));
+        if (pack.fileColorCount > 0) colors = std::min(pack.fileColorCount, 1 << std::min(bits, 8));
+        *fileColorCount = colors;
+    }
     auto* frame = new CAnimFrame();
     frame->m_nTransparentIndex = uint8_t(std::max(pack.transparentIndex, 0));
     frame->m_nGCFlags = pack.graphicCtrlFlags;
@@ -277,9 +285,10 @@ bool CAnimation::LoadFirstImage(const std::filesystem::path& path, COrvImageIOPr
     return true;
 }
 
-bool CAnimation::OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount) {
+bool CAnimation::OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount,
+                                  int* fileColorCount) {
     Clear();
-    return LoadFirstImage(path, nullptr, fileBitCount);
+    return LoadFirstImage(path, nullptr, fileBitCount, fileColorCount);
 }
 
 bool CAnimation::CoalesceGifFrames(uint64_t memoryBudget) {

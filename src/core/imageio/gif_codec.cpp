@@ -176,7 +176,10 @@ ORVRESULT ReadGif(ByteSource& src, LoadContext& ctx) {
         b.transparentIndex = gceIndex;
         b.image = std::move(img);
         b.mask = std::move(mask);
-        if (frames == 0) pack.packTransparentIndex = gceIndex;
+        if (frames == 0) {
+            pack.packTransparentIndex = gceIndex;
+            pack.fileColorCount = cmap ? cmap->ColorCount : 0;
+        }
         ++frames;
         gceFlags = 0, gceDelay = 0, gceIndex = -1;
         ctx.Progress(

@@ -138,6 +138,9 @@ public:
     // Bits a pixel as the file stores them, when the reader gave a deeper picture (a 16-bit BMP
     // is read as 24 bits); 0: the picture's own depth.
     int fileBitCount = 0;
+    // Colours of the table the file keeps for its first picture, when that is fewer than the
+    // read picture's palette holds (a GIF table of 16 entries read into 8 bits); 0: as many.
+    int fileColorCount = 0;
     // Pages of a multi-page file (1 for the first) that could not be decoded and were left
     // out of a load that still succeeded with the others.
     std::vector<int> unreadPages;

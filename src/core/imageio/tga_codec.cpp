@@ -155,6 +155,11 @@ ORVRESULT ReadTga(ByteSource& src, LoadContext& ctx) {
                                                          : 8;
     ImagePtr img = ctx.NewImage(w, ht, outBits, outBits == 8 ? 256 : 0);
     if (!img) return ORV_ERR_MEMORY;
+    if (kind == 1) {
+        // The file's own colours: its map, whatever depth the picture is read into.
+        ctx.Pack().fileBitCount = 8;
+        ctx.Pack().fileColorCount = std::min<int>(256, h.mapLength);
+    }
     if (outBits == 8) {
         RGBQUAD* pal = DibPalette(img.get());
         for (int i = 0; i < 256; ++i) {

@@ -382,6 +382,17 @@ ORVRESULT ReadTiff(ByteSource& src, LoadContext& ctx) {
             ctx.Pack().unreadPages.push_back(page);
             continue;
         }
+        if (pages == 0) {
+            // Palette and grey pages are read as colour; the preview tells what the file holds.
+            uint16_t photometric = 0, bps = 0, spp = 1;
+            TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+            TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+            if (spp == 1 && bps <= 8 &&
+                (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK ||
+                 photometric == PHOTOMETRIC_MINISWHITE))
+                ctx.Pack().fileBitCount = bps;
+        }
         ctx.NextBlock().image = std::move(stored);
         ++pages;
         ctx.Progress(std::min(99, pages));

@@ -117,10 +117,13 @@ public:
     bool LoadImageFile(const std::filesystem::path& path, bool layers, CProgressCallback* progress,
                        const COpenFileEnv& env, LoadFlags* flags = nullptr);
     bool LoadLayersAsObjects(COrvImageInfoPack& pack);
-    // fileBitCount, when given, learns the bits a pixel the file itself stores.
+    // fileBitCount, when given, learns the bits a pixel the file itself stores; fileColorCount
+    // the colours of the file's own table for a picture of 8 bits or fewer (0: not known, all
+    // the bits can tell apart).
     bool LoadFirstImage(const std::filesystem::path& path, COrvImageIOProgress* progress,
-                        int* fileBitCount = nullptr);
-    bool OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount = nullptr);
+                        int* fileBitCount = nullptr, int* fileColorCount = nullptr);
+    bool OpenPreviewImage(const std::filesystem::path& path, int* fileBitCount = nullptr,
+                          int* fileColorCount = nullptr);
     // False (frames unchanged) when the full pictures would not fit the budget.
     bool CoalesceGifFrames(uint64_t memoryBudget);
     bool ImportFiles(const std::vector<std::filesystem::path>& names, CProgressCallback* progress,

@@ -24,9 +24,10 @@ QString BrowseControlName(int id) {
     return QStringLiteral("Browse_%1").arg(id);
 }
 
-QString ColorDepthText(int bits) {
+QString ColorDepthText(int bits, int colors) {
     if (bits == 16) return QStringLiteral("Hicolor");
     if (bits > 8) return QStringLiteral("Truecolor");
+    if (colors > 0) return QString::number(colors);
     return QString::number(1 << std::max(bits, 0));
 }
 
@@ -74,13 +75,14 @@ const Image* FirstPicture(const CAnimation& a) {
 struct CPreviewImage {
     CAnimation animation;
     int fileBitCount = 0;  // as the file stores it, not as it was read
+    int fileColorCount = 0;
 };
 
 namespace {
 
 std::unique_ptr<CPreviewImage> ReadPreview(const QString& path) {
     auto p = std::make_unique<CPreviewImage>();
-    if (!p->animation.OpenPreviewImage(path.toStdString(), &p->fileBitCount) ||
+    if (!p->animation.OpenPreviewImage(path.toStdString(), &p->fileBitCount, &p->fileColorCount) ||
         !FirstPicture(p->animation))
         return nullptr;
     return p;
@@ -221,7 +223,7 @@ void CBrowseImageDialog::Show(const CPreviewImage* preview) {
     m_width->setText(QString::number(preview->animation.m_nWidth));
     m_height->setText(QString::number(preview->animation.m_nHeight));
     // The file's own depth: a reader may have widened it.
-    m_colors->setText(ColorDepthText(preview->fileBitCount));
+    m_colors->setText(ColorDepthText(preview->fileBitCount, preview->fileColorCount));
     m_box->SetPicture(picture);
 }
 

@@ -34,8 +34,9 @@ constexpr int IDC_BROWSE_AUTOPLAY = 1029;
 constexpr int IDC_BROWSE_VIDEO_BOX = 1033;
 QString BrowseControlName(int id);
 
-// "Hicolor" for 16 bits a pixel, "Truecolor" for more than 8, else 2 to the power of the bits.
-QString ColorDepthText(int bitsPerPixel);
+// "Hicolor" for 16 bits a pixel, "Truecolor" for more than 8, else the colours of the file's
+// table when known (colors > 0), or 2 to the power of the bits.
+QString ColorDepthText(int bitsPerPixel, int colors = 0);
 // Where a picture stands in a box: scaled down keeping its proportions by the larger of the
 // two ratios when it does not fit (never enlarged), centred.
 QRect FitCentered(QRect box, QSize picture);

@@ -14,7 +14,9 @@
 namespace animotra::gui::test {
 namespace {
 
-// A 256-colour GIF using every index, a 24-bit PNG of 800 x 400 and a 16-bit BMP.
+// A 256-colour GIF using every index, a 24-bit PNG of 800 x 400 and a 16-bit BMP; files whose
+// own colour tables are shorter than the depth they are read into: a GIF of a 16-entry table,
+// a colour-mapped TGA, grey and black-and-white TIFF.
 const char* const kMakePictures = R"(
 import sys
 from PIL import Image
@@ -24,6 +26,14 @@ g.putpalette([v for i in range(256) for v in (i, 255 - i, (i * 7) % 256)])
 g.putdata(list(range(256)))
 g.save(d + '/all256.gif', optimize=False)
 Image.new('RGB', (800, 400), (20, 120, 220)).save(d + '/wide.png')
+p = Image.new('P', (8, 8))
+p.putpalette([v for i in range(16) for v in (i * 16, 0, 255 - i * 16)])
+p.putdata([i % 16 for i in range(64)])
+p.save(d + '/table16.gif', optimize=False)
+assert open(d + '/table16.gif', 'rb').read()[10] & 7 == 3
+p.save(d + '/map.tga')
+Image.new('L', (8, 8), 77).save(d + '/grey.tif')
+Image.new('1', (8, 8), 1).save(d + '/bw.tif')
 )";
 
 struct OpenDialogs : AppFixture {
@@ -50,7 +60,8 @@ TEST_F(OpenDialogs, TheImageDialogShowsSizeAndColoursOfTheSelectedFile) {
         auto* dialog = dynamic_cast<CBrowseImageDialog*>(&d);
         ASSERT_NE(dialog, nullptr);
         dialog->PreviewBox()->resize(154, 124);
-        for (const char* name : {"all256.gif", "wide.png", "hicolor.bmp", "settings.ini"}) {
+        for (const char* name : {"all256.gif", "wide.png", "hicolor.bmp", "settings.ini",
+                                 "table16.gif", "map.tga", "grey.tif", "bw.tif"}) {
             emit d.currentChanged(dir.filePath(name));
             seen[name] = {dialog->InfoText(IDC_BROWSE_WIDTH), dialog->InfoText(IDC_BROWSE_HEIGHT),
                           dialog->InfoText(IDC_BROWSE_COLORS), dialog->PreviewBox()->PictureRect()};
@@ -71,6 +82,15 @@ TEST_F(OpenDialogs, TheImageDialogShowsSizeAndColoursOfTheSelectedFile) {
     EXPECT_EQ(seen["wide.png"].colors, "Truecolor");
     EXPECT_EQ(seen["hicolor.bmp"].colors, "Hicolor");
     EXPECT_EQ(seen["hicolor.bmp"].width, "30");
+    // Each file's own colours, not those of the depth it is read into.
+    QFile tga(dir.filePath("map.tga"));
+    ASSERT_TRUE(tga.open(QIODevice::ReadOnly));
+    const QByteArray header = tga.read(7);
+    EXPECT_EQ(seen["table16.gif"].colors, "16");
+    EXPECT_EQ(seen["map.tga"].colors,
+              QString::number(uint8_t(header[5]) | (uint8_t(header[6]) << 8)));
+    EXPECT_EQ(seen["grey.tif"].colors, "256");
+    EXPECT_EQ(seen["bw.tif"].colors, "2");
     // The box less 2 pixels a side is 150 x 120: the wide picture is halved... to 150 x 75,
     // centred; the small one keeps its size in the middle.
     EXPECT_EQ(seen["wide.png"].picture, QRect(2, 2 + (120 - 75) / 2, 150, 75));
