@@ -230,7 +230,6 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
         ownTables = exact;
         ownTableColors = std::clamp(animation.m_nColorCount, 2, 256) - 1;
         CFrameDiffOptimizer opt;
-        opt.threads = threads;
         ImagePtr prevSource;
         for (int start = 0; start < n; start += batch) {
             std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/parallel.h"
 #include "base/progress.h"
 #include "imageio/gif_lzw.h"
 #include "imageio/image_io.h"
@@ -186,56 +185,53 @@ void CFrameDiffOptimizer::MakeEmptyPiece(const Image* nextImage, ImagePtr& outIm
 }
 
 ImagePtr CFrameDiffOptimizer::Written(const COptimizedFrameList& list, ImagePtr img,
-                                      const Image* mask) const {
+                                      const Image* mask) {
     if (!list.ownTables || !img) return img;
     return IndexExactly(img.get(), mask, list.ownTableColors);
 }
 
 void CFrameDiffOptimizer::Start(COptimizedFrameList& list, COptimizedFrame& first) {
     base.Free();
-    choice = {};
+    candidate.Free();
     ImagePtr whole = Written(list, DibCopy(first.image.get()), first.mask.get());
     if (!whole) overflowed = true;
     current.Assign(std::move(whole), first.mask ? DibCopy(first.mask.get()) : nullptr, first.left,
                    first.top);
 }
 
-bool CFrameDiffOptimizer::Offer(const COptimizedFrameList& list, const COptimizedFrame& n,
-                                ImagePtr img, ImagePtr mask, Point pos, bool strict,
-                                CPieceChoice& choice) const {
+bool CFrameDiffOptimizer::Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img,
+                                ImagePtr mask, Point pos, bool strict) {
     // A piece whose colours do not fit its own table is no candidate.
     img = Written(list, std::move(img), mask.get());
     if (!img) return false;
     // The count can stop as soon as it passes what would still be taken.
-    const uint64_t best = choice.bestSize;
-    const uint64_t limit = best == UINT64_MAX ? UINT64_MAX : (strict ? best - 1 : best);
+    const uint64_t limit = bestSize == UINT64_MAX ? UINT64_MAX : (strict ? bestSize - 1 : bestSize);
     const uint64_t size = list.PieceSize(img.get(), mask.get(), n.Interlaced(), limit);
-    if (best != UINT64_MAX && (strict ? size >= best : size > best)) return false;
-    choice.candidate.Assign(std::move(img), std::move(mask), pos.x, pos.y);
-    choice.bestSize = size;
+    if (bestSize != UINT64_MAX && (strict ? size >= bestSize : size > bestSize)) return false;
+    candidate.Assign(std::move(img), std::move(mask), pos.x, pos.y);
+    bestSize = size;
     return true;
 }
 
-bool CFrameDiffOptimizer::OfferSplit(const COptimizedFrameList& list, const CSpiltEmbededDIB& split,
-                                     const COptimizedFrame& n, bool strict,
-                                     CPieceChoice& choice) const {
+bool CFrameDiffOptimizer::OfferSplit(COptimizedFrameList& list, const CSpiltEmbededDIB& split,
+                                     const COptimizedFrame& n, bool strict) {
     ImagePtr img, mask;
     Point pos;
     bool flag = false;
     if (split.IsEqual()) {
         // The screen already shows the next frame: one transparent pixel carries its delay.
         MakeEmptyPiece(n.image.get(), img, mask);
-        return Offer(list, n, std::move(img), std::move(mask), PosOf(n), strict, choice);
+        return Offer(list, n, std::move(img), std::move(mask), PosOf(n), strict);
     }
     if (!split.SplitOpacity(img, mask, pos, flag)) return false;
-    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, strict, choice);
+    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, strict);
     if (flag && split.SplitTransparency(img, mask, pos))
-        taken |= Offer(list, n, std::move(img), std::move(mask), pos, strict, choice);
+        taken |= Offer(list, n, std::move(img), std::move(mask), pos, strict);
     return taken;
 }
 
 bool CFrameDiffOptimizer::TryLeaveInPlace(COptimizedFrameList& list, COptimizedFrame& c,
-                                          COptimizedFrame& n, CPieceChoice& choice) {
+                                          COptimizedFrame& n) {
     CSpiltEmbededDIB split;
     split.Reset(c.image.get(), c.mask.get(), PosOf(c), n.image.get(), n.mask.get(), PosOf(n));
     if (!split.IsCanSpilt()) return false;
@@ -245,25 +241,25 @@ bool CFrameDiffOptimizer::TryLeaveInPlace(COptimizedFrameList& list, COptimizedF
     if (!split.SplitOpacity(img, mask, pos, flag)) return false;
     // This piece is taken whatever its size: it is the first candidate of the pair (unless
     // its colours do not fit its own table).
-    choice.bestSize = UINT64_MAX;
-    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, false, choice);
+    bestSize = UINT64_MAX;
+    bool taken = Offer(list, n, std::move(img), std::move(mask), pos, false);
     if (flag && split.SplitTransparency(img, mask, pos))
-        taken |= Offer(list, n, std::move(img), std::move(mask), pos, true, choice);
+        taken |= Offer(list, n, std::move(img), std::move(mask), pos, true);
     return taken;
 }
 
 bool CFrameDiffOptimizer::TryRestoreToPrevious(COptimizedFrameList& list, COptimizedFrame&,
-                                               COptimizedFrame& n, CPieceChoice& choice) {
+                                               COptimizedFrame& n) {
     if (base.Empty()) return false;
     CSpiltEmbededDIB split;
     split.Reset(base.image.get(), base.mask.get(), {base.left, base.top}, n.image.get(),
                 n.mask.get(), PosOf(n));
     if (!split.IsCanSpilt()) return false;
-    return OfferSplit(list, split, n, false, choice);
+    return OfferSplit(list, split, n, false);
 }
 
 bool CFrameDiffOptimizer::TryRestoreToBackground(COptimizedFrameList& list, COptimizedFrame& c,
-                                                 COptimizedFrame& n, CPieceChoice& choice) {
+                                                 COptimizedFrame& n) {
     if (current.Empty()) return false;
     const int cw = DibWidth(c.image.get()), ch = DibHeight(c.image.get());
     const int pw = DibWidth(current.image.get()), ph = DibHeight(current.image.get());
@@ -276,7 +272,7 @@ bool CFrameDiffOptimizer::TryRestoreToBackground(COptimizedFrameList& list, COpt
     CSpiltEmbededDIB split;
     split.Reset(c.image.get(), cleared.get(), PosOf(c), n.image.get(), n.mask.get(), PosOf(n));
     if (!split.IsCanSpilt()) return false;
-    return OfferSplit(list, split, n, true, choice);
+    return OfferSplit(list, split, n, true);
 }
 
 void CFrameDiffOptimizer::ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame& n) {
@@ -290,8 +286,8 @@ void CFrameDiffOptimizer::ApplyRestoreToPrevious(COptimizedFrame& c, COptimizedF
     c.mask = std::move(current.mask);
     c.left = current.left;
     c.top = current.top;
-    current = std::move(choice.candidate);
-    choice = {};
+    current = std::move(candidate);
+    candidate = {};
 }
 
 void CFrameDiffOptimizer::ApplyRestoreToBackground(COptimizedFrame& c, COptimizedFrame& n) {
@@ -307,7 +303,7 @@ void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrameList& list, COptimizedFra
         if (!c.image) overflowed = true;
     }
     base.Free();
-    choice = {};
+    candidate.Free();
     ImagePtr whole = Written(list, DibCopy(n.image.get()), n.mask.get());
     if (!whole) overflowed = true;
     current.Assign(std::move(whole), n.mask ? DibCopy(n.mask.get()) : nullptr, n.left, n.top);
@@ -316,39 +312,11 @@ void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrameList& list, COptimizedFra
 int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame& c,
                                       COptimizedFrame& n, bool oldBrowser) {
     method = kDisposalUnspecified;
-    choice = {};
-    const int64_t pixels = int64_t(DibWidth(n.image.get())) * DibHeight(n.image.get());
-    if (threads > 1 && pixels >= parallelPixels) {
-        // The same choice as one after the other below: each candidate's best form, then
-        // restoring to previous where it is no larger, to the background where it is smaller.
-        CPieceChoice found[3];
-        bool ok[3] = {};
-        ParallelFor(3, 3, [&](int k) {
-            if (k == 0)
-                ok[0] = TryLeaveInPlace(list, c, n, found[0]);
-            else if (k == 1)
-                ok[1] = !oldBrowser && TryRestoreToPrevious(list, c, n, found[1]);
-            else
-                ok[2] = TryRestoreToBackground(list, c, n, found[2]);
-        });
-        if (ok[0]) {
-            choice = std::move(found[0]);
-            method = kDisposalLeaveInPlace;
-        }
-        if (ok[1] && (choice.bestSize == UINT64_MAX || found[1].bestSize <= choice.bestSize)) {
-            choice = std::move(found[1]);
-            method = kDisposalRestorePrevious;
-        }
-        if (ok[2] && (choice.bestSize == UINT64_MAX || found[2].bestSize < choice.bestSize)) {
-            choice = std::move(found[2]);
-            method = kDisposalRestoreBackground;
-        }
-    } else {
-        if (TryLeaveInPlace(list, c, n, choice)) method = kDisposalLeaveInPlace;
-        if (!oldBrowser && TryRestoreToPrevious(list, c, n, choice))
-            method = kDisposalRestorePrevious;
-        if (TryRestoreToBackground(list, c, n, choice)) method = kDisposalRestoreBackground;
-    }
+    bestSize = UINT64_MAX;
+    candidate.Free();
+    if (TryLeaveInPlace(list, c, n)) method = kDisposalLeaveInPlace;
+    if (!oldBrowser && TryRestoreToPrevious(list, c, n)) method = kDisposalRestorePrevious;
+    if (TryRestoreToBackground(list, c, n)) method = kDisposalRestoreBackground;
     switch (method) {
         case kDisposalLeaveInPlace:
             ApplyLeaveInPlace(c, n);

@@ -124,12 +124,6 @@ public:
     int ownTableColors = 255;  // most colours a piece may hold
 };
 
-// The best piece found so far for the next frame, and its estimated size (UINT64_MAX: none).
-struct CPieceChoice {
-    CFramePiece candidate;
-    uint64_t bestSize = UINT64_MAX;
-};
-
 // One walk of the disposal choice over a list.
 class CFrameDiffOptimizer {
 public:
@@ -138,13 +132,9 @@ public:
                      bool oldBrowser);
     void Finish(COptimizedFrame& last);
 
-    // Each offers its pieces to the choice; true when one of them was taken.
-    bool TryLeaveInPlace(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n,
-                         CPieceChoice& choice);
-    bool TryRestoreToPrevious(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n,
-                              CPieceChoice& choice);
-    bool TryRestoreToBackground(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n,
-                                CPieceChoice& choice);
+    bool TryLeaveInPlace(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
+    bool TryRestoreToPrevious(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
+    bool TryRestoreToBackground(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n);
     void ApplyLeaveInPlace(COptimizedFrame& c, COptimizedFrame& n);
     void ApplyRestoreToPrevious(COptimizedFrame& c, COptimizedFrame& n);
     void ApplyRestoreToBackground(COptimizedFrame& c, COptimizedFrame& n);
@@ -153,27 +143,23 @@ public:
 
     CFramePiece base;
     CFramePiece current;
-    CPieceChoice choice;
+    CFramePiece candidate;
+    uint64_t bestSize = UINT64_MAX;
     int method = kDisposalUnspecified;
     // With own tables: a picture that had to be written whole held more colours than a table.
     bool overflowed = false;
-    // Above 1, the three candidates of a pair whose next frame has at least parallelPixels
-    // pixels are tried at once, each on a thread of its own: they only read the pictures, and
-    // each holds no more than its own piece. Smaller frames are not worth the threads' start.
-    int threads = 1;
-    int64_t parallelPixels = int64_t(256) * 256;
 
 private:
     // The piece as it is written: indexed by itself with own tables (null when its colours do
     // not fit one), else unchanged.
-    ImagePtr Written(const COptimizedFrameList& list, ImagePtr img, const Image* mask) const;
+    ImagePtr Written(const COptimizedFrameList& list, ImagePtr img, const Image* mask);
     // Offers a piece: taken when its size is below (strict) or not above the best so far.
-    bool Offer(const COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img,
-               ImagePtr mask, Point pos, bool strict, CPieceChoice& choice) const;
+    bool Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img, ImagePtr mask,
+               Point pos, bool strict);
     // Offers the piece that reaches the next frame from the split's screen, and its
     // transparency form when there is one.
-    bool OfferSplit(const COptimizedFrameList& list, const CSpiltEmbededDIB& split,
-                    const COptimizedFrame& n, bool strict, CPieceChoice& choice) const;
+    bool OfferSplit(COptimizedFrameList& list, const CSpiltEmbededDIB& split,
+                    const COptimizedFrame& n, bool strict);
 };
 
 }  // namespace animotra

@@ -193,44 +193,6 @@ TEST_P(GifReplay, TheSaveRoadGivesWhatTheFourStepsGive) {
     }
 }
 
-// The three candidates of a pair tried at once on three threads choose what they choose one
-// after the other: the same pieces and the same disposal methods.
-TEST_P(GifReplay, CandidatesTriedAtOnceChooseAsOneAfterTheOther) {
-    const GifFixture& fx = GetParam();
-    CAnimation anim;
-    fx.build(anim, 1);
-    auto walk = [&](int threads, std::vector<int>& methods) {
-        COptimizedFrameList list;
-        EXPECT_TRUE(list.Build(anim, nullptr));
-        EXPECT_TRUE(
-            list.Quantize(anim.m_nColorCount, anim.m_nDitherMethod, anim.m_nDitherAmount, nullptr));
-        if (list.entries.size() > 1) list.MergeDuplicates(nullptr);
-        if (list.entries.size() > 1) {
-            CFrameDiffOptimizer opt;
-            opt.threads = threads;
-            opt.parallelPixels = 0;
-            opt.Start(list, list.entries.front());
-            for (size_t i = 0; i + 1 < list.entries.size(); ++i)
-                opt.OptimizePair(list, list.entries[i], list.entries[i + 1], fx.oldBrowser);
-            opt.Finish(list.entries.back());
-        }
-        for (int i = 0; i < anim.GetFrameCount(); ++i)
-            methods.push_back(anim.GetFrame(i)->GetDisposalMethod());
-        return list;
-    };
-    std::vector<int> oneMethods, threeMethods;
-    const COptimizedFrameList one = walk(1, oneMethods);
-    const COptimizedFrameList three = walk(3, threeMethods);
-    EXPECT_EQ(threeMethods, oneMethods);
-    ASSERT_EQ(three.entries.size(), one.entries.size());
-    for (size_t i = 0; i < one.entries.size(); ++i) {
-        const COptimizedFrame& a = one.entries[i];
-        const COptimizedFrame& b = three.entries[i];
-        EXPECT_EQ(std::make_tuple(a.left, a.top), std::make_tuple(b.left, b.top)) << i;
-        EXPECT_TRUE(CompareFrame(a.image.get(), a.mask.get(), b.image.get(), b.mask.get())) << i;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Fixtures, GifReplay, testing::ValuesIn(kGifFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
 
