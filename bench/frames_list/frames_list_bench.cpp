@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/settings.h"
 #include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_app.h"
 #include "gui/app/document_shell.h"
@@ -18,7 +19,6 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/preview_page.h"
 #include "model/frame_object.h"
-#include "base/settings.h"
 
 namespace animotra::gui {
 namespace {

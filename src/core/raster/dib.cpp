@@ -18,9 +18,15 @@ uint64_t DibHeaderBytes(const Image* img) {
     return bytes;
 }
 
-int DibWidth(const Image* img) { return img->biWidth < 0 ? -img->biWidth : img->biWidth; }
-int DibHeight(const Image* img) { return img->biHeight < 0 ? -img->biHeight : img->biHeight; }
-uint64_t DibStride(const Image* img) { return DibStrideFor(img->biWidth, img->biBitCount); }
+int DibWidth(const Image* img) {
+    return img->biWidth < 0 ? -img->biWidth : img->biWidth;
+}
+int DibHeight(const Image* img) {
+    return img->biHeight < 0 ? -img->biHeight : img->biHeight;
+}
+uint64_t DibStride(const Image* img) {
+    return DibStrideFor(img->biWidth, img->biBitCount);
+}
 
 uint64_t DibBlockSize(const Image* img) {
     return DibHeaderBytes(img) + uint64_t(DibHeight(img)) * DibStride(img);
@@ -32,8 +38,15 @@ bool DibIsSane(const Image* img) {
     int w = DibWidth(img), h = DibHeight(img);
     if (w > kMaxImageSide || h > kMaxImageSide) return false;
     switch (img->biBitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return false;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
     }
     if (img->biBitCount <= 8 && img->biClrUsed > 256) return false;
     return DibBlockSize(img) <= kMaxImageBytes;
@@ -60,7 +73,9 @@ ImagePtr DibCreate(int width, int height, int bitCount, int colorCount) {
     return img;
 }
 
-uint8_t* DibGetBits(Image* img) { return reinterpret_cast<uint8_t*>(img) + DibHeaderBytes(img); }
+uint8_t* DibGetBits(Image* img) {
+    return reinterpret_cast<uint8_t*>(img) + DibHeaderBytes(img);
+}
 const uint8_t* DibGetBits(const Image* img) {
     return reinterpret_cast<const uint8_t*>(img) + DibHeaderBytes(img);
 }
@@ -69,14 +84,18 @@ RGBQUAD* DibPalette(Image* img) {
     uint64_t off = img->biSize + (img->biCompression == BI_BITFIELDS ? 12 : 0);
     return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(img) + off);
 }
-const RGBQUAD* DibPalette(const Image* img) { return DibPalette(const_cast<Image*>(img)); }
+const RGBQUAD* DibPalette(const Image* img) {
+    return DibPalette(const_cast<Image*>(img));
+}
 
 uint8_t* DibRow(Image* img, int y) {
     int h = DibHeight(img);
     int memRow = img->biHeight < 0 ? y : h - 1 - y;
     return DibGetBits(img) + uint64_t(memRow) * DibStride(img);
 }
-const uint8_t* DibRow(const Image* img, int y) { return DibRow(const_cast<Image*>(img), y); }
+const uint8_t* DibRow(const Image* img, int y) {
+    return DibRow(const_cast<Image*>(img), y);
+}
 
 ImagePtr DibCopy(const Image* img) {
     if (!img || !DibIsSane(img)) return nullptr;
@@ -114,6 +133,8 @@ ImagePtr CreateSolidDIB(int width, int height, COLORREF color, uint8_t alpha) {
     return img;
 }
 
-ImagePtr CreateTransparentDIB(int width, int height) { return DibCreate(width, height, 32, 0); }
+ImagePtr CreateTransparentDIB(int width, int height) {
+    return DibCreate(width, height, 32, 0);
+}
 
 }  // namespace animotra

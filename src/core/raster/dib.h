@@ -81,7 +81,9 @@ uint8_t* DibRow(Image* img, int y);
 const uint8_t* DibRow(const Image* img, int y);
 
 // Pixel of a 32-bit Image; no bounds checks.
-inline uint8_t* DibPixel32(Image* img, int x, int y) { return DibRow(img, y) + size_t(x) * 4; }
+inline uint8_t* DibPixel32(Image* img, int x, int y) {
+    return DibRow(img, y) + size_t(x) * 4;
+}
 inline const uint8_t* DibPixel32(const Image* img, int x, int y) {
     return DibRow(img, y) + size_t(x) * 4;
 }
@@ -97,6 +99,8 @@ ImagePtr CreateSolidDIB(int width, int height, COLORREF color, uint8_t alpha);
 // size, a known depth and a block no larger than the caps.
 bool DibIsSane(const Image* img);
 
-inline bool Is32Bit(const Image* img) { return img && img->biBitCount == 32; }
+inline bool Is32Bit(const Image* img) {
+    return img && img->biBitCount == 32;
+}
 
 }  // namespace animotra

@@ -13,9 +13,9 @@ TEST(DibCreate, LayoutOfHeaderPaletteAndRows) {
         uint64_t header, stride;
     };
     const Case cases[] = {
-        {3, 2, 32, 0, 40, 12},    {3, 2, 8, 0, 1064, 4},   {3, 2, 8, 16, 104, 4},
-        {5, 1, 1, 0, 48, 4},      {33, 1, 1, 2, 48, 8},    {7, 3, 4, 0, 104, 4},
-        {9, 3, 4, 0, 104, 8},     {5, 2, 24, 0, 40, 16},   {1, 1, 16, 0, 40, 4},
+        {3, 2, 32, 0, 40, 12}, {3, 2, 8, 0, 1064, 4}, {3, 2, 8, 16, 104, 4},
+        {5, 1, 1, 0, 48, 4},   {33, 1, 1, 2, 48, 8},  {7, 3, 4, 0, 104, 4},
+        {9, 3, 4, 0, 104, 8},  {5, 2, 24, 0, 40, 16}, {1, 1, 16, 0, 40, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bits);
@@ -35,8 +35,7 @@ TEST(DibCreate, LayoutOfHeaderPaletteAndRows) {
 }
 
 TEST(DibCreate, RefusesEmptyNegativeAndHugeSizes) {
-    const int bad[][2] = {{0, 5}, {5, 0}, {-1, 5}, {5, -3}, {40000, 1}, {1, 40000},
-                          {30000, 30000}};
+    const int bad[][2] = {{0, 5}, {5, 0}, {-1, 5}, {5, -3}, {40000, 1}, {1, 40000}, {30000, 30000}};
     for (const auto& b : bad) EXPECT_FALSE(DibCreate(b[0], b[1], 32, 0)) << b[0] << "x" << b[1];
 }
 
