@@ -81,9 +81,9 @@ constexpr int kLeastErrorLimit = 6;
 // (few colours) the limit stays small for the same reason.
 constexpr int kMostBinding = 6;
 constexpr int kTextureShare = 3;
-// Most rounds of fitting the palette to the plain distance pictures are mapped by; the fit
-// usually settles sooner.
-constexpr int kRefineRounds = 10;
+// Rounds of fitting the palette to the plain distance pictures are mapped by: six come within
+// a level or two of where more would settle, at a third less time than ten.
+constexpr int kRefineRounds = 6;
 
 // The palette library parallelises with OpenMP, whose idle workers spin by default: on a
 // loaded machine the spinning takes the cores the calling thread needs and costs several times

@@ -29,8 +29,8 @@ public:
     // Chooses the palette from everything picked; sets m_nLeafs. When no more colours were
     // picked than the maximum they become the palette as they are, so such pictures are
     // reproduced exactly. Otherwise the colours that cover large areas are kept exactly and
-    // the rest of the palette is fitted around them. Non-zero on success (also when nothing
-    // was picked).
+    // the rest of the palette is fitted around them, by plain RGB distance. Non-zero on success
+    // (also when nothing was picked).
     int FillPalette();
     // After FillPalette: every picked colour is a palette colour, so mapping needs no dither.
     bool AllColorsFit() const { return allFit_; }
@@ -39,8 +39,9 @@ public:
     // after the palette, kept for transparency) or 0 when the palette is full. amount 0-100
     // scales the diffused error (0 is the same as no dither).
     // A pixel whose colour is exactly a palette colour takes that entry: it neither receives
-    // error nor passes any on, so flat areas stay flat beside anti-aliased edges. Error is
-    // never carried into masked pixels either. Non-zero on success.
+    // error nor passes any on, so flat areas stay flat beside anti-aliased edges. So does a
+    // pixel close to its nearest entry where the picture around it is textured enough to hide
+    // the difference. Error is never carried into masked pixels either. Non-zero on success.
     int DitherBitmap(const Image* image, const Image* mask, ImagePtr& out, DitherMethod method,
                      int amount, CProgressCallback* progress = nullptr);
     // Makes DitherBitmap safe to call on several threads at once, until the next FillPalette:
