@@ -273,6 +273,7 @@ void CBannerTextDialog::OnPreview() {
         EnableControls(true);
         m_frames.clear();
         m_previewButton->setText(tr("Preview"));
+        m_previewButton->setIcon(ThemeIcon("media-playback-start"));
         m_timer.stop();
         m_preview->SetBannerFrame(&m_frame);
         m_preview->SetAreaShown(true);
@@ -305,6 +306,7 @@ void CBannerTextDialog::OnPreview() {
     m_preview->SetAreaShown(false);
     m_preview->SetBannerFrame(&m_frames[0]);
     m_previewButton->setText(tr("Stop"));
+    m_previewButton->setIcon(ThemeIcon("media-playback-stop"));
     m_timer.start();
 }
 

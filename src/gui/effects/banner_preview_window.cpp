@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "gui/effects/banner_dialog.h"
@@ -22,6 +23,16 @@ CRectPreviewWnd::CRectPreviewWnd(CBannerTextDialog& dialog, QWidget* parent)
 
 void CRectPreviewWnd::SetCanvasSize(Size canvas) {
     m_canvas = canvas;
+    // Room for the whole canvas at actual size with its frame and the area's handles, so
+    // nothing scrolls at 1x, but never more than a screen holds beside the dialog's other
+    // controls: there it scrolls.
+    const int around = 4 + 2 * 6 + 2 * frameWidth();
+    QSize wanted(canvas.cx + around, canvas.cy + around);
+    if (const QScreen* s = screen()) {
+        const QSize avail = s->availableGeometry().size();
+        wanted = wanted.boundedTo(QSize(avail.width() * 4 / 5, avail.height() / 2));
+    }
+    setMinimumSize(wanted.expandedTo(QSize(320, 140)));
     UpdateScrollBars();
     viewport()->update();
 }

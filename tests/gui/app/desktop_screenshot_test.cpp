@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -25,6 +26,8 @@
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/paint_options.h"
 #include "gui/controls/theme_icon.h"
+#include "gui/effects/banner_dialog.h"
+#include "gui/effects/banner_preview_window.h"
 #include "gui/effects/effects_page.h"
 #include "gui/io/export_dialogs.h"
 #include "gui/optimize/optimize_page.h"
@@ -97,6 +100,22 @@ TEST_F(DesktopScreenshot, PaletteBarShowsWholeLabelsBesideItsCells) {
             << w->metaObject()->className();
     }
     SaveShot(dock, out, QStringLiteral("palette_bar.png"));
+}
+
+TEST_F(DesktopScreenshot, BannerDialogOnA240By160CanvasShowsTheWholeCanvas) {
+    StartWith(2, 240, 160);
+    SetBannerDialogRunner([&](CBannerTextDialog& d) {
+        d.show();
+        Wait(400);
+        EXPECT_FALSE(d.Preview()->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(d.Preview()->horizontalScrollBar()->isVisible());
+        SaveShot(&d, out, QStringLiteral("banner_dialog_240x160.png"));
+        d.hide();
+        return false;
+    });
+    frame->Router().UpdateAll();
+    ASSERT_TRUE(frame->Router().Execute(ID_ADD_BANNER_TEXT));
+    SetBannerDialogRunner(nullptr);
 }
 
 TEST_F(DesktopScreenshot, AlignBarCentreHasAnIconOfItsOwn) {

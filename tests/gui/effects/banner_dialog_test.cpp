@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -344,6 +345,36 @@ TEST_F(BannerDialogTest, ThePreviewPlaysAtTheFramesDelaysAndRefusesWithoutTextOr
         EXPECT_FALSE(d.IsPreviewing());
         EXPECT_EQ(messages.value(2), LoadStringText(IDS_BANNER_TOO_LARGE));
         EXPECT_TRUE(Control<QSpinBox>(d, 1255)->isEnabled());
+        return false;
+    });
+    AddBannerText();
+}
+
+TEST_F(BannerDialogTest, APreviewOfA240By160CanvasShowsItWholeAndStopShowsAStopIcon) {
+    app.reset();
+    StartWith(2, 240, 160);
+    SetBannerDialogRunner([&](CBannerTextDialog& d) {
+        d.show();
+        QTest::qWait(200);
+        // At actual size the canvas and its frame fit the window: nothing to scroll.
+        CRectPreviewWnd* preview = d.Preview();
+        EXPECT_EQ(preview->Zoom(), 1);
+        EXPECT_GE(preview->viewport()->width(), 244);
+        EXPECT_GE(preview->viewport()->height(), 164);
+        EXPECT_FALSE(preview->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(preview->verticalScrollBar()->isVisible());
+        // The button's picture says what a click does: play, then stop.
+        auto* button = Control<QPushButton>(d, 3);
+        const QImage play = button->icon().pixmap(16, 16).toImage();
+        TypeStyledText(d);
+        ChooseEffects(d, kBannerScrollLeft, 3, kBannerFade, 2);
+        d.OnPreview();
+        EXPECT_TRUE(d.IsPreviewing());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_NE(button->icon().pixmap(16, 16).toImage(), play);
+        d.OnPreview();
+        EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), play);
+        d.hide();
         return false;
     });
     AddBannerText();
