@@ -39,6 +39,12 @@ void CZoomButtonBar::EnableButton(int index, bool enable) {
     update();
 }
 
+void CZoomButtonBar::EnableForZoom(int zoom) {
+    EnableButton(kZoomIn, zoom != 16);
+    EnableButton(kZoomOut, zoom != -8);
+    EnableButton(kActualSize, zoom != 1);
+}
+
 bool CZoomButtonBar::IsButtonEnabled(int index) const {
     return index >= 0 && index <= 2 && !(m_disabled & (1u << index));
 }

@@ -20,6 +20,8 @@ public:
     int HitTest(QPoint pt) const { return ZoomButtonHitTest(size(), m_bHorizontal, pt); }
     void EnableButton(int index, bool enable);
     bool IsButtonEnabled(int index) const;
+    // The previews' rule: zoom in off at 16, zoom out off at -8, actual size off at 1.
+    void EnableForZoom(int zoom);
     int HotButton() const { return m_nHot; }
     int PressedButton() const { return m_nPressed; }
     QSize sizeHint() const override;

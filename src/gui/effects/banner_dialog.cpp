@@ -242,9 +242,7 @@ void CBannerTextDialog::ApplyShadow() {
 void CBannerTextDialog::ZoomBy(int button) {
     const int zoom = BannerZoomStep(m_preview->Zoom(), button);
     m_preview->SetZoom(zoom);
-    m_zoomBar->EnableButton(0, zoom != 16);
-    m_zoomBar->EnableButton(1, zoom != -8);
-    m_zoomBar->EnableButton(2, zoom != 1);
+    m_zoomBar->EnableForZoom(zoom);
 }
 
 void CBannerTextDialog::GatherSettings(CBannerSettings& s) const {

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "actions/generated_frames.h"
@@ -20,6 +19,7 @@
 #include "base/resource_ids.h"
 #include "base/settings.h"
 #include "document/animotra_doc.h"
+#include "gui/controls/zoom_button_bar.h"
 #include "gui/platform/command_router.h"
 #include "gui/platform/image_qt.h"
 #include "gui/platform/string_table.h"
@@ -151,15 +151,12 @@ CRippleEffectDialog::CRippleEffectDialog(const CAnimFrame& frame, int frameIndex
     m_view = new CImagePreview(this);
     m_view->setObjectName(QStringLiteral("Ripple_1014"));
     layout->addWidget(m_view, 1);
+    // The same zoom strip as the banner dialog's and the cursor dialogs'.
     auto* zoom = new QHBoxLayout;
-    const char* texts[] = {QT_TR_NOOP("Zoom In"), QT_TR_NOOP("Zoom Out"),
-                           QT_TR_NOOP("Actual Size")};
-    for (int k = 0; k < 3; ++k) {
-        m_zoomButtons[k] = new QToolButton(this);
-        m_zoomButtons[k]->setText(tr(texts[k]));
-        connect(m_zoomButtons[k], &QToolButton::clicked, this, [this, k] { ZoomBy(k); });
-        zoom->addWidget(m_zoomButtons[k]);
-    }
+    m_zoomBar = new CZoomButtonBar(true, this);
+    m_zoomBar->setObjectName(QStringLiteral("Ripple_1027"));
+    connect(m_zoomBar, &CZoomButtonBar::zoomButtonClicked, this, [this](int k) { ZoomBy(k); });
+    zoom->addWidget(m_zoomBar);
     zoom->addStretch(1);
     layout->addLayout(zoom);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -245,9 +242,7 @@ void CRippleEffectDialog::ZoomBy(int button) {
 }
 
 void CRippleEffectDialog::UpdateZoomButtons() {
-    m_zoomButtons[0]->setEnabled(m_zoom != 16);
-    m_zoomButtons[1]->setEnabled(m_zoom != -8);
-    m_zoomButtons[2]->setEnabled(m_zoom != 1);
+    m_zoomBar->EnableForZoom(m_zoom);
 }
 
 // The commands.

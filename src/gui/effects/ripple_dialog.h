@@ -12,7 +12,6 @@
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
-class QToolButton;
 
 namespace animotra {
 class CAnimFrame;
@@ -20,6 +19,8 @@ class CAnimotraDoc;
 }  // namespace animotra
 
 namespace animotra::gui {
+
+class CZoomButtonBar;
 
 class CCommandTarget;
 class CImagePreview;
@@ -84,7 +85,7 @@ private:
     CImagePreview* m_view = nullptr;
     QSpinBox* m_framesEdit = nullptr;
     QSpinBox* m_delayEdit = nullptr;
-    QToolButton* m_zoomButtons[3] = {};
+    CZoomButtonBar* m_zoomBar = nullptr;
 };
 
 // Shows the dialog and returns whether it ended with OK; tests put their own answer here.

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "gui/controls/playback_button_bar.h"
+#include "gui/controls/zoom_button_bar.h"
 #include "gui/io/hot_spot_picker.h"
 #include "gui/io/hot_spot_rules.h"
 #include "gui/platform/string_table.h"
@@ -58,7 +59,9 @@ CHotSpotPanel::CHotSpotPanel(const CAnimation& animation, CAnimFrame* frame, QWi
     m_picker->SetMarker(true);
     m_picker->SetFrame(frame);
     m_picker->PrepareImage();
-    m_zoom = new CPickerZoomStrip(this);
+    // The same zoom strip as the banner and ripple previews'.
+    m_zoom = new CZoomButtonBar(true, this);
+    m_zoom->setObjectName(QStringLiteral("HotSpotZoom"));
     m_x = new CHotSpotSpinBox(this);
     m_x->setObjectName(QStringLiteral("HotSpotX"));
     m_y = new CHotSpotSpinBox(this);
@@ -68,7 +71,7 @@ CHotSpotPanel::CHotSpotPanel(const CAnimation& animation, CAnimFrame* frame, QWi
     edits->addRow(tr("Hot spot &X:"), m_x);
     edits->addRow(tr("Hot spot &Y:"), m_y);
     auto* side = new QVBoxLayout;
-    side->addWidget(m_zoom);
+    side->addWidget(m_zoom, 0, Qt::AlignLeft);
     side->addLayout(edits);
     side->addStretch();
     auto* row = new QHBoxLayout(this);
@@ -78,8 +81,8 @@ CHotSpotPanel::CHotSpotPanel(const CAnimation& animation, CAnimFrame* frame, QWi
 
     SetRanges();
     ShowHotSpot(kDefaultHotSpot);
-    m_zoom->UpdateForZoom(m_picker->Zoom());
-    connect(m_zoom, &CPickerZoomStrip::zoomClicked, this, &CHotSpotPanel::OnZoom);
+    m_zoom->EnableForZoom(m_picker->Zoom());
+    connect(m_zoom, &CZoomButtonBar::zoomButtonClicked, this, &CHotSpotPanel::OnZoom);
     connect(m_picker, &CHotSpotPickerWnd::hotSpotChanged, this, [this] {
         ShowHotSpot(m_picker->HotSpot());
         emit hotSpotEdited();
@@ -126,7 +129,7 @@ void CHotSpotPanel::OnZoom(int button) {
     const int zoom = m_picker->Zoom();
     const int next = button == 0 ? PickerZoomIn(zoom) : button == 1 ? PickerZoomOut(zoom) : 1;
     m_picker->SetZoom(next);
-    m_zoom->UpdateForZoom(next);
+    m_zoom->EnableForZoom(next);
 }
 
 // ---- GIF ----

@@ -24,7 +24,7 @@ class CAnimFrame;
 namespace animotra::gui {
 
 class CFrameHotSpotPickerWnd;
-class CPickerZoomStrip;
+class CZoomButtonBar;
 class CPlaybackButtonBar;
 
 // A hot-spot edit: typing keeps the digits that stay inside the picture (999 in a 100-pixel
@@ -46,7 +46,7 @@ public:
     CHotSpotPanel(const CAnimation& animation, CAnimFrame* frame, QWidget* parent = nullptr);
 
     CFrameHotSpotPickerWnd* Picker() const { return m_picker; }
-    CPickerZoomStrip* ZoomStrip() const { return m_zoom; }
+    CZoomButtonBar* ZoomStrip() const { return m_zoom; }
     QSpinBox* EditX() const { return m_x; }
     QSpinBox* EditY() const { return m_y; }
     Point HotSpot() const;
@@ -64,7 +64,7 @@ private:
     void SetRanges();
     const CAnimation& m_animation;
     CFrameHotSpotPickerWnd* m_picker;
-    CPickerZoomStrip* m_zoom;
+    CZoomButtonBar* m_zoom;
     CHotSpotSpinBox* m_x;
     CHotSpotSpinBox* m_y;
 };

@@ -1,12 +1,9 @@
 #include "gui/io/hot_spot_picker.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimerEvent>
-#include <QToolButton>
 #include <algorithm>
 
 #include "gui/io/hot_spot_rules.h"
@@ -28,42 +25,6 @@ int ZoomedOffset(int pixel, int zoom) {
 }
 
 }  // namespace
-
-CPickerZoomStrip::CPickerZoomStrip(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const struct {
-        const char* tip;
-        QStyle::StandardPixmap icon;
-        const char* name;
-    } buttons[3] = {
-        {QT_TR_NOOP("Zoom In"), QStyle::SP_ArrowUp, "ZoomIn"},
-        {QT_TR_NOOP("Zoom Out"), QStyle::SP_ArrowDown, "ZoomOut"},
-        {QT_TR_NOOP("Actual Size"), QStyle::SP_BrowserReload, "ActualSize"},
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(buttons[i].name));
-        b->setToolTip(tr(buttons[i].tip));
-        b->setText(tr(buttons[i].tip));
-        b->setIcon(style()->standardIcon(buttons[i].icon));
-        b->setAutoRaise(true);
-        row->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { emit zoomClicked(i); });
-        m_buttons[i] = b;
-    }
-}
-
-void CPickerZoomStrip::EnableButton(int index, bool enable) {
-    if (index >= 0 && index < 3) m_buttons[index]->setEnabled(enable);
-}
-
-void CPickerZoomStrip::UpdateForZoom(int zoom) {
-    EnableButton(0, zoom != kPickerMaxZoom);
-    EnableButton(1, zoom != kPickerMinZoom);
-    EnableButton(2, zoom != 1);
-}
 
 CHotSpotPickerWnd::CHotSpotPickerWnd(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,6 +1,5 @@
 // The hot-spot pickers of the cursor save dialogs: a zoomable, scrolling view of a frame in which
-// a click picks the hot spot, marked by a blinking inverted pixel; and the three-button zoom
-// strip beside it.
+// a click picks the hot spot, marked by a blinking inverted pixel.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -11,31 +10,12 @@
 #include "raster/dib.h"
 #include "raster/geometry.h"
 
-class QToolButton;
-
 namespace animotra {
 class CAnimation;
 class CAnimFrame;
 }  // namespace animotra
 
 namespace animotra::gui {
-
-// Zoom in, zoom out and actual size, told by index (0, 1, 2).
-class CPickerZoomStrip : public QWidget {
-    Q_OBJECT
-public:
-    explicit CPickerZoomStrip(QWidget* parent = nullptr);
-    void EnableButton(int index, bool enable);
-    QToolButton* Button(int index) const { return m_buttons[index]; }
-    // Enables the buttons for a picker zoom: in below 16, out above -8, actual size off 1.
-    void UpdateForZoom(int zoom);
-
-signals:
-    void zoomClicked(int index);
-
-private:
-    QToolButton* m_buttons[3];
-};
 
 class CHotSpotPickerWnd : public QAbstractScrollArea {
     Q_OBJECT

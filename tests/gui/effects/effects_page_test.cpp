@@ -27,6 +27,7 @@
 #include "gui/app/document_shell.h"
 #include "gui/app/frames_list_view.h"
 #include "gui/app/main_frame.h"
+#include "gui/controls/zoom_button_bar.h"
 #include "gui/effects/effect_option_pages.h"
 #include "gui/effects/ripple_dialog.h"
 #include "gui/platform/string_table.h"
@@ -297,8 +298,17 @@ TEST_F(EffectsPage, RippleShowsItsDialogAndAddsOneFrameAPictureAfterTheCurrentFr
         EXPECT_EQ(DibPixel32(fill, 119, 89)[0], 0);  // the corner shows the black fill
         EXPECT_EQ(0, std::memcmp(DibGetBits(dialog.PreviewImage()), DibGetBits(fill),
                                  DibStride(fill) * DibHeight(fill)));
+        // The zoom strip is the one the banner and cursor dialogs show, held at its ends.
+        auto* strip = dialog.findChild<CZoomButtonBar*>();
+        EXPECT_NE(strip, nullptr);
+        EXPECT_TRUE(dialog.findChildren<QToolButton*>().isEmpty());
         for (int z : {0, 0, 0, 0}) dialog.ZoomBy(z);
         EXPECT_EQ(dialog.Zoom(), 16);
+        if (strip) {
+            EXPECT_FALSE(strip->IsButtonEnabled(CZoomButtonBar::kZoomIn));
+            EXPECT_TRUE(strip->IsButtonEnabled(CZoomButtonBar::kZoomOut));
+            EXPECT_TRUE(strip->IsButtonEnabled(CZoomButtonBar::kActualSize));
+        }
         return true;
     });
     Command(ID_EFFECT_RIPPLE);

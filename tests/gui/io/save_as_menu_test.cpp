@@ -21,6 +21,7 @@
 #include "../app_fixture.h"
 #include "document/save_commands.h"
 #include "gui/controls/playback_button_bar.h"
+#include "gui/controls/zoom_button_bar.h"
 #include "gui/io/export_dialogs.h"
 #include "gui/io/hot_spot_picker.h"
 #include "gui/io/save_as_commands.h"
@@ -193,8 +194,11 @@ TEST_F(SaveAsMenu, ACursorKeepsTheHotSpotPickedForEachFrame) {
         CHotSpotPickerWnd* picker = panel->Picker();
         EXPECT_EQ(dialog->FrameLabel()->text(), "Frame #1 of total frames 3");
         // At zoom 2 every picture pixel is 2 x 2 screen pixels: (11, 7) on screen is (5, 3).
+        // The strip beside the picker is the banner dialog's, enabled by the same rule.
+        EXPECT_FALSE(panel->ZoomStrip()->IsButtonEnabled(CZoomButtonBar::kActualSize));
         panel->OnZoom(0);
         ASSERT_EQ(picker->Zoom(), 2);
+        EXPECT_TRUE(panel->ZoomStrip()->IsButtonEnabled(CZoomButtonBar::kActualSize));
         ClickPicker(picker, {11, 7});
         EXPECT_EQ(panel->EditX()->value(), 5);
         EXPECT_EQ(panel->EditY()->value(), 3);
