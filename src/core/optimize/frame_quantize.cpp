@@ -9,6 +9,7 @@
 #include "optimize/optimize_messages.h"
 #include "optimize/optimize_view_logic.h"
 #include "optimize/optimized_frame_list.h"
+#include "raster/dib_convert.h"
 #include "raster/quantizer.h"
 
 namespace animotra {
@@ -217,8 +218,9 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
     // be written, and only the last frame's full picture is held besides.
     // When the frames hold more colours than one table and each frame may carry its own,
     // they are first compared in true colour, every piece written exactly in a table of its
-    // own colours: a GIF opened and saved again keeps its pixels. Should some piece hold more
-    // colours than a table, the frames are reduced to the one palette after all.
+    // own colours: a GIF opened and saved again keeps its pixels. A frame whose piece would
+    // hold more colours than a table is reduced to the one palette by itself, and the frames
+    // after it are compared with what it shows; the others stay exact.
     DitherMethod method = animation.m_nDitherMethod;
     if (quantizer.AllColorsFit()) method = DitherMethod::None;
     const bool diffusing = IsErrorDiffusion(method) && animation.m_nDitherAmount > 0;
@@ -230,6 +232,19 @@ bool COptimizedFrameList::BuildGif(const CAnimation& animation, CProgressCallbac
         ownTables = exact;
         ownTableColors = std::clamp(animation.m_nColorCount, 2, 256) - 1;
         CFrameDiffOptimizer opt;
+        if (exact) {
+            opt.reduce = [&](COptimizedFrame& e) {
+                ImagePtr reduced;
+                if (!quantizer.DitherBitmap(e.image.get(), e.mask.get(), reduced, method,
+                                            animation.m_nDitherAmount, nullptr) ||
+                    !reduced)
+                    return false;
+                ImagePtr shown = DibTo24Bit(reduced.get());
+                if (!shown) return false;
+                e.image = std::move(shown);
+                return true;
+            };
+        }
         ImagePtr prevSource;
         for (int start = 0; start < n; start += batch) {
             std::vector<COptimizedFrame> frames(size_t(std::min(batch, n - start)));

@@ -190,11 +190,19 @@ ImagePtr CFrameDiffOptimizer::Written(const COptimizedFrameList& list, ImagePtr 
     return IndexExactly(img.get(), mask, list.ownTableColors);
 }
 
+ImagePtr CFrameDiffOptimizer::WrittenWhole(const COptimizedFrameList& list, COptimizedFrame& e) {
+    if (!list.ownTables) return DibCopy(e.image.get());
+    ImagePtr whole = IndexExactly(e.image.get(), e.mask.get(), list.ownTableColors);
+    if (!whole && reduce && reduce(e))
+        whole = IndexExactly(e.image.get(), e.mask.get(), list.ownTableColors);
+    if (!whole) overflowed = true;
+    return whole;
+}
+
 void CFrameDiffOptimizer::Start(COptimizedFrameList& list, COptimizedFrame& first) {
     base.Free();
     candidate.Free();
-    ImagePtr whole = Written(list, DibCopy(first.image.get()), first.mask.get());
-    if (!whole) overflowed = true;
+    ImagePtr whole = WrittenWhole(list, first);
     current.Assign(std::move(whole), first.mask ? DibCopy(first.mask.get()) : nullptr, first.left,
                    first.top);
 }
@@ -298,25 +306,36 @@ void CFrameDiffOptimizer::ApplyRestoreToBackground(COptimizedFrame& c, COptimize
 void CFrameDiffOptimizer::UseWholeFrame(COptimizedFrameList& list, COptimizedFrame& c,
                                         COptimizedFrame& n) {
     // Written whole: the entry keeps its own full picture.
-    if (list.ownTables) {
-        c.image = Written(list, std::move(c.image), c.mask.get());
-        if (!c.image) overflowed = true;
-    }
+    if (list.ownTables) c.image = WrittenWhole(list, c);
     base.Free();
     candidate.Free();
-    ImagePtr whole = Written(list, DibCopy(n.image.get()), n.mask.get());
-    if (!whole) overflowed = true;
+    ImagePtr whole = WrittenWhole(list, n);
     current.Assign(std::move(whole), n.mask ? DibCopy(n.mask.get()) : nullptr, n.left, n.top);
 }
 
-int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame& c,
-                                      COptimizedFrame& n, bool oldBrowser) {
+void CFrameDiffOptimizer::TryAll(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n,
+                                 bool oldBrowser) {
     method = kDisposalUnspecified;
     bestSize = UINT64_MAX;
     candidate.Free();
     if (TryLeaveInPlace(list, c, n)) method = kDisposalLeaveInPlace;
     if (!oldBrowser && TryRestoreToPrevious(list, c, n)) method = kDisposalRestorePrevious;
     if (TryRestoreToBackground(list, c, n)) method = kDisposalRestoreBackground;
+}
+
+int CFrameDiffOptimizer::OptimizePair(COptimizedFrameList& list, COptimizedFrame& c,
+                                      COptimizedFrame& n, bool oldBrowser) {
+    TryAll(list, c, n, oldBrowser);
+    // No piece of the next frame fits its own table, nor would the whole frame: that frame
+    // alone is reduced to the one palette, and its pieces are offered again in those colours.
+    if (method == kDisposalUnspecified && list.ownTables && reduce &&
+        !IndexExactly(n.image.get(), n.mask.get(), list.ownTableColors)) {
+        if (!reduce(n)) {
+            overflowed = true;
+            return 0;
+        }
+        TryAll(list, c, n, oldBrowser);
+    }
     switch (method) {
         case kDisposalLeaveInPlace:
             ApplyLeaveInPlace(c, n);

@@ -119,6 +119,8 @@ public:
     int transparentIndex = -1;
     // Each piece carries its own colour table, holding exactly its colours: the frames are
     // compared in true colour and each chosen piece is indexed by itself (see IndexExactly).
+    // A frame whose piece cannot fit one is reduced to the one palette (see
+    // CFrameDiffOptimizer::reduce) and its piece then indexed the same way.
     // With own tables paletteSize and transparentIndex describe the first entry's table.
     bool ownTables = false;
     int ownTableColors = 255;  // most colours a piece may hold
@@ -146,13 +148,23 @@ public:
     CFramePiece candidate;
     uint64_t bestSize = UINT64_MAX;
     int method = kDisposalUnspecified;
-    // With own tables: a picture that had to be written whole held more colours than a table.
+    // With own tables: gives a frame whose picture holds more colours than a table the colours
+    // of the one palette instead, still in true colour, so that the frames after it are
+    // compared with what it will show. False when it cannot.
+    std::function<bool(COptimizedFrame&)> reduce;
+    // With own tables: a picture that had to be written whole held more colours than a table
+    // and could not be reduced.
     bool overflowed = false;
 
 private:
     // The piece as it is written: indexed by itself with own tables (null when its colours do
     // not fit one), else unchanged.
     ImagePtr Written(const COptimizedFrameList& list, ImagePtr img, const Image* mask);
+    // A frame's whole picture as it is written; a picture whose colours do not fit its own
+    // table is reduced first (overflowed when it cannot be).
+    ImagePtr WrittenWhole(const COptimizedFrameList& list, COptimizedFrame& e);
+    // Offers the pieces of every disposal method for the pair; sets method to the one taken.
+    void TryAll(COptimizedFrameList& list, COptimizedFrame& c, COptimizedFrame& n, bool oldBrowser);
     // Offers a piece: taken when its size is below (strict) or not above the best so far.
     bool Offer(COptimizedFrameList& list, const COptimizedFrame& n, ImagePtr img, ImagePtr mask,
                Point pos, bool strict);

@@ -154,6 +154,8 @@ struct ResaveCase {
     int width, height;
     std::function<std::vector<SourceFrame>()> frames;
     bool globalPalette;  // the save's choice
+    // The frame whose piece cannot fit one table: it keeps its transparency, not its colours.
+    int reducedFrame = -1;
 };
 void PrintTo(const ResaveCase& c, std::ostream* os) {
     *os << c.name;
@@ -217,6 +219,28 @@ const ResaveCase kCases[] = {
          return v;
      },
      false},
+    // Frame 2 shows a block of 200 colours beside backdrop colours, where frame 1 was cleared
+    // to the background: only a whole picture of frame 2 reaches it, and that holds more
+    // colours than a table. The frames around it keep their pixels.
+    {"OneFrameOverflows", 48, 40,
+     [] {
+         std::vector<RGBQUAD> backdropAndOwn = OwnTable(0, 100);
+         for (const RGBQUAD& q : OwnTable(1, 100)) backdropAndOwn.push_back(q);
+         const auto backdrop = [](int x, int y) { return (x * 3 + y * 7) % 100; };
+         std::vector<SourceFrame> v;
+         v.push_back({0, 0, 48, 40, 1, -1, OwnTable(0, 100), backdrop});
+         // The lower half of this block repeats the backdrop, so the piece the save writes
+         // for it is only the upper half, and clearing that piece does not clear the block.
+         v.push_back({0, 0, 24, 40, 2, 200, backdropAndOwn, [backdrop](int x, int y) {
+                          return y < 20 ? 100 + (x + y * 3) % 100 : backdrop(x, y);
+                      }});
+         v.push_back({24, 20, 24, 20, 1, -1, OwnTable(2, 200),
+                      [](int x, int y) { return (x * 7 + y * 3) % 200; }});
+         v.push_back(
+             {0, 0, 48, 40, 1, -1, OwnTable(3, 100), [](int x, int y) { return (x + y) % 100; }});
+         return v;
+     },
+     false, 2},
     // Frames within one table of colours are saved with one global table.
     {"SharedPalette", 40, 30,
      [] {
@@ -258,9 +282,11 @@ TEST_P(GifResave, EveryShownFrameKeepsItsPixelsAndTheEstimateIsTheFileSize) {
     ASSERT_EQ(after.h, before.h);
     ASSERT_EQ(after.frames.size(), before.frames.size());
     for (size_t i = 0; i < before.frames.size(); ++i) {
+        const bool reduced = int(i) == c.reducedFrame;
         size_t differ = 0;
         for (size_t k = 0; k < before.frames[i].size(); k += 4)
-            differ += std::memcmp(&before.frames[i][k], &after.frames[i][k], 4) != 0;
+            differ += reduced ? (before.frames[i][k + 3] != after.frames[i][k + 3])
+                              : std::memcmp(&before.frames[i][k], &after.frames[i][k], 4) != 0;
         EXPECT_EQ(differ, 0u) << "frame " << i;
         EXPECT_EQ(after.delaysMs[i], before.delaysMs[i] + (i == 1 ? 70 : 0)) << "frame " << i;
     }
