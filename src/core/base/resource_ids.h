@@ -88,6 +88,8 @@ constexpr int IDS_PICTURE_KIND_UNSUPPORTED = 61734;
 constexpr int IDS_BANNER_TOO_LARGE = 61735;
 // A file that was opened with only the part of it that could be read.
 constexpr int IDS_FILE_PARTLY_READ = 61736;
+// A picture another program put on the clipboard that Paste cannot read.
+constexpr int IDS_PASTE_UNREADABLE = 61738;
 constexpr int IDS_OPEN_REASON_UNREADABLE = 61790;
 constexpr int IDS_OPEN_REASON_DAMAGED = 61791;
 // Under IDS_FILE_PARTLY_READ, with the number of frames read: a picture file cut off or

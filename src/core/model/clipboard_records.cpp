@@ -237,8 +237,10 @@ ImagePtr ImageFromPackedDib(const uint8_t* data, size_t size) {
     if (!data || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFOHEADER header;
     std::memcpy(&header, data, sizeof header);
-    // Only the plain header of 40 bytes, uncompressed rows or bit fields.
-    if (!DibIsSane(&header) || DibWidth(&header) == 0 || DibHeight(&header) == 0) return nullptr;
+    // Only the plain header of 40 bytes, uncompressed rows or bit fields. A width is never
+    // negative (only a height, for rows from the top); read as its size it would give a
+    // picture the data does not hold.
+    if (!DibIsSane(&header) || header.biWidth <= 0 || DibHeight(&header) == 0) return nullptr;
     if (header.biCompression != 0 && header.biCompression != 3) return nullptr;
     if (header.biCompression == 3 && header.biBitCount != 16 && header.biBitCount != 32)
         return nullptr;

@@ -149,7 +149,16 @@ void BindCanvasEditCommands(CCommandTarget& target, CanvasEditHooks hooks) {
         always);
     bind(
         ID_EDIT_PASTE,
-        [](CAnimotraDoc& doc) { PasteObjects(doc, ReadClipboardRecords(doc.Counters())); },
+        [parent](CAnimotraDoc& doc) {
+            int refusal = 0;
+            std::vector<CObjectPasteRecord> records =
+                ReadClipboardRecords(doc.Counters(), &refusal);
+            if (refusal) {
+                Inform(refusal, parent);
+                return;
+            }
+            PasteObjects(doc, std::move(records));
+        },
         [](const CAnimotraDoc&) { return ClipboardCanPaste(); });
 
     const auto afterAdding = [h] {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "base/resource_ids.h"
 #include "gui/platform/image_qt.h"
 
 namespace animotra::gui {
@@ -53,7 +54,9 @@ bool ClipboardCanPaste() {
     return CanPasteFrom(QGuiApplication::clipboard()->mimeData());
 }
 
-std::vector<CObjectPasteRecord> PasteRecordsFrom(const QMimeData* data, CNameCounters& counters) {
+std::vector<CObjectPasteRecord> PasteRecordsFrom(const QMimeData* data, CNameCounters& counters,
+                                                 int* refusal) {
+    if (refusal) *refusal = 0;
     std::vector<CObjectPasteRecord> records;
     if (!data) return records;
     if (data->hasFormat(OwnType())) {
@@ -79,12 +82,15 @@ std::vector<CObjectPasteRecord> PasteRecordsFrom(const QMimeData* data, CNameCou
             if (picture) break;
         }
     }
-    if (picture) records.push_back(PasteRecordOfImage(std::move(picture), counters));
+    if (picture)
+        records.push_back(PasteRecordOfImage(std::move(picture), counters));
+    else if (refusal && CanPasteFrom(data))
+        *refusal = IDS_PASTE_UNREADABLE;  // a picture was offered, and none could be read
     return records;
 }
 
-std::vector<CObjectPasteRecord> ReadClipboardRecords(CNameCounters& counters) {
-    return PasteRecordsFrom(QGuiApplication::clipboard()->mimeData(), counters);
+std::vector<CObjectPasteRecord> ReadClipboardRecords(CNameCounters& counters, int* refusal) {
+    return PasteRecordsFrom(QGuiApplication::clipboard()->mimeData(), counters, refusal);
 }
 
 }  // namespace animotra::gui

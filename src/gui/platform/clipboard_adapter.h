@@ -32,8 +32,11 @@ bool CanPasteFrom(const QMimeData* data);
 bool ClipboardCanPaste();
 
 // The records of the data: the program's own when offered and readable, else one picture
-// object; empty when there is neither.
-std::vector<CObjectPasteRecord> PasteRecordsFrom(const QMimeData* data, CNameCounters& counters);
-std::vector<CObjectPasteRecord> ReadClipboardRecords(CNameCounters& counters);
+// object; empty when there is neither. A picture of another program that cannot be read gives
+// no records and its reason in refusal (a message id; 0 when nothing was refused).
+std::vector<CObjectPasteRecord> PasteRecordsFrom(const QMimeData* data, CNameCounters& counters,
+                                                 int* refusal = nullptr);
+std::vector<CObjectPasteRecord> ReadClipboardRecords(CNameCounters& counters,
+                                                     int* refusal = nullptr);
 
 }  // namespace animotra::gui

@@ -145,6 +145,8 @@ constexpr Entry kStrings[] = {
     {IDS_FILE_PARTLY_READ,
      QT_TRANSLATE_NOOP("StringTable",
                        "Only a part of %s could be read, and that part was opened.")},
+    {IDS_PASTE_UNREADABLE,
+     QT_TRANSLATE_NOOP("StringTable", "The picture on the clipboard could not be read.")},
     {IDS_OPEN_REASON_CUT_OFF, QT_TRANSLATE_NOOP("StringTable", "It is cut off after frame %d.")},
     {IDS_OPEN_REASON_VIDEO_ENDED,
      QT_TRANSLATE_NOOP("StringTable", "The file ended after %d frames.")},
