@@ -2,12 +2,14 @@
 // the options page.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
@@ -158,6 +160,18 @@ TEST_F(ObjectsPanelTest, PageChoosesTheRowsAndTheirSize) {
     EXPECT_EQ(Doc().Settings().ThumbnailSizeOption, 6);
     EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).height(), 132);
     EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).width(), 348) << "the extent";
+    // A name longer than the extent leaves room for widens every row to its end, and the list
+    // scrolls sideways that far instead of cutting it.
+    const QString name = QStringLiteral("A rather long name for the sky behind everything");
+    Obj(0)->SetName(name.toStdString());
+    List()->FillAllObjects();
+    const int needed =
+        List()->CellRect(0, 2).right() + 1 + List()->fontMetrics().horizontalAdvance(name);
+    const int rowWidth = List()->visualRect(List()->Model()->index(0)).width();
+    EXPECT_GE(rowWidth, needed);
+    List()->resize(268, 400);
+    QApplication::processEvents();
+    EXPECT_GE(List()->horizontalScrollBar()->maximum(), rowWidth - List()->viewport()->width());
     page->ThumbnailCombo()->setCurrentIndex(2);
     emit page->ThumbnailCombo()->activated(2);
     EXPECT_EQ(List()->visualRect(List()->Model()->index(0)).height(), 68);

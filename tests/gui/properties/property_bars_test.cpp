@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -878,6 +879,10 @@ TEST_F(PropertyBars, PickingASymbolMakesASymbolObject) {
     // Another pick replaces the character.
     QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(shape->m_Runs[0].Text(), u"\uF021");
+    // The preview box shows the one character at the chosen size, never a scroll bar.
+    QApplication::processEvents();
+    EXPECT_FALSE(sym->RichEdit()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(sym->RichEdit()->horizontalScrollBar()->isVisible());
     EXPECT_EQ(UndoText(), "Undo Modify Symbol or Its Style");
     QTest::mouseClick(sym->BoldButton(), Qt::LeftButton);
     EXPECT_TRUE(shape->m_Runs[0].m_bBold);
