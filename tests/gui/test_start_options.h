@@ -1,5 +1,5 @@
-// How the GUI tests start the program: on a settings file in the test's own folder, with no
-// desktop files written and a window of its normal size.
+// How the GUI tests start the program: on a settings file and a data folder in the test's own
+// folder, with no desktop files written and a window of its normal size.
 #pragma once
 
 #include <QTemporaryDir>
@@ -13,6 +13,7 @@ inline StartOptions TestStartOptions(const QTemporaryDir& dir) {
     opt.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     opt.registerDesktopFiles = false;
     opt.showMaximized = false;
+    opt.dataFolder = dir.filePath(QStringLiteral("data"));
     return opt;
 }
 

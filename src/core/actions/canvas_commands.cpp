@@ -166,20 +166,6 @@ bool CropObjectsToSelection(CAnimotraDoc& doc, const ConvertQuestion& ask) {
     return true;
 }
 
-std::optional<ClipboardContent> CopySelection(const CAnimotraDoc& doc) {
-    const COrvObjSelection* sel = doc.m_session.pixelSelection.get();
-    std::vector<std::unique_ptr<CObjectCopyRecord>> records;
-    std::vector<const CFrameObject*> objects;
-    for (CObjectInstance* inst : SelectedVisibleInstances(doc)) {
-        auto record = std::make_unique<CObjectCopyRecord>(
-            inst->GetObject(), Point{inst->m_nLeft, inst->m_nTop}, inst->m_nTransparency);
-        if (!record->ClipToSelection(sel)) continue;
-        records.push_back(std::move(record));
-        objects.push_back(inst->GetObject());
-    }
-    return ContentOf(std::move(records), objects);
-}
-
 std::optional<ClipboardContent> CopyMerged(const CAnimotraDoc& doc) {
     CAnimFrame* frame = Current(doc);
     if (!frame) return std::nullopt;
@@ -194,22 +180,39 @@ std::optional<ClipboardContent> CopyMerged(const CAnimotraDoc& doc) {
     return ContentOf(std::move(records), {merged.get()});
 }
 
-bool RemoveSelectedPixels(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuestion& ask) {
-    if (!HasPixelSelection(doc)) return false;
+namespace {
+
+// The placements a removal of the selected pixels works on, asked about once: those wholly
+// inside the selection leave whatever their kind; of the others, the image objects and the
+// vector objects the user agreed to convert lose their selected pixels.
+struct PixelRemoval {
+    std::vector<CObjectInstance*> whole;
+    std::vector<CObjectInstance*> erased;
+};
+
+PixelRemoval PixelRemovalOf(const CAnimotraDoc& doc, const ConvertQuestion& ask) {
+    PixelRemoval r;
+    const COrvObjSelection& sel = *doc.m_session.pixelSelection;
+    for (CObjectInstance* inst : SelectedVisibleInstances(doc)) {
+        const CFrameObject* o = inst->GetObject();
+        if (o->IsInSelection(sel, false, {inst->m_nLeft, inst->m_nTop}))
+            r.whole.push_back(inst);
+        else if (IsImageKind(*o) || (ask && ask(*o)))
+            r.erased.push_back(inst);
+    }
+    return r;
+}
+
+bool RemovePixels(CAnimotraDoc& doc, RemoveKind kind, const PixelRemoval& r) {
     const COrvObjSelection& sel = *doc.m_session.pixelSelection;
     auto action = std::make_unique<CDeleteCutSelectionAction>(doc, int(kind));
-    std::vector<CFrameObject*> whole;
-    for (CObjectInstance* inst : SelectedVisibleInstances(doc)) {
-        CFrameObject* o = inst->GetObject();
-        const Point pos{inst->m_nLeft, inst->m_nTop};
-        if (o->IsInSelection(sel, false, pos)) {
-            whole.push_back(o);
-            continue;
-        }
-        if (!IsImageKind(*o) && !(ask && ask(*o))) continue;
-        action->AddEraseCommand(EraseObjectSelection(o, doc, pos, sel));
+    for (CObjectInstance* inst : r.erased) {
+        action->AddEraseCommand(
+            EraseObjectSelection(inst->GetObject(), doc, {inst->m_nLeft, inst->m_nTop}, sel));
         ReattachIfTracked(doc, inst);
     }
+    std::vector<CFrameObject*> whole;
+    for (CObjectInstance* inst : r.whole) whole.push_back(inst->GetObject());
     // The indices are taken from the object list before any object leaves it, so an undo puts
     // each back where it stood.
     RemoveObjects(doc, whole, action->Commands());
@@ -217,6 +220,33 @@ bool RemoveSelectedPixels(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuest
     Push(doc, std::move(action));
     doc.UpdateAllViews(nullptr, HINT_OBJECTS_CHANGED, Current(doc));
     return true;
+}
+
+// The placements cut to the pixel selection (all of each without one).
+std::optional<ClipboardContent> CopyInstances(const CAnimotraDoc& doc,
+                                              const std::vector<CObjectInstance*>& instances) {
+    const COrvObjSelection* sel = doc.m_session.pixelSelection.get();
+    std::vector<std::unique_ptr<CObjectCopyRecord>> records;
+    std::vector<const CFrameObject*> objects;
+    for (CObjectInstance* inst : instances) {
+        auto record = std::make_unique<CObjectCopyRecord>(
+            inst->GetObject(), Point{inst->m_nLeft, inst->m_nTop}, inst->m_nTransparency);
+        if (!record->ClipToSelection(sel)) continue;
+        records.push_back(std::move(record));
+        objects.push_back(inst->GetObject());
+    }
+    return ContentOf(std::move(records), objects);
+}
+
+}  // namespace
+
+std::optional<ClipboardContent> CopySelection(const CAnimotraDoc& doc) {
+    return CopyInstances(doc, SelectedVisibleInstances(doc));
+}
+
+bool RemoveSelectedPixels(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuestion& ask) {
+    if (!HasPixelSelection(doc)) return false;
+    return RemovePixels(doc, kind, PixelRemovalOf(doc, ask));
 }
 
 void RemoveSelectedObjects(CAnimotraDoc& doc, RemoveKind kind) {
@@ -237,8 +267,20 @@ bool RemoveSelection(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuestion& 
 }
 
 std::optional<ClipboardContent> CutSelection(CAnimotraDoc& doc, const ConvertQuestion& ask) {
-    std::optional<ClipboardContent> copied = CopySelection(doc);
-    if (copied) RemoveSelection(doc, kRemoveCut, ask);
+    if (!HasPixelSelection(doc)) {
+        std::optional<ClipboardContent> copied = CopySelection(doc);
+        if (copied) RemoveSelectedObjects(doc, kRemoveCut);
+        return copied;
+    }
+    // The questions come first: an object the user keeps as it is (No to its conversion) is
+    // neither removed nor copied, so the clipboard gets only what the cut takes away.
+    const PixelRemoval removal = PixelRemovalOf(doc, ask);
+    std::vector<CObjectInstance*> taken;  // in stacking order, as a copy has them
+    for (CObjectInstance* inst : SelectedVisibleInstances(doc))
+        if (std::ranges::count(removal.whole, inst) || std::ranges::count(removal.erased, inst))
+            taken.push_back(inst);
+    std::optional<ClipboardContent> copied = CopyInstances(doc, taken);
+    if (copied && !RemovePixels(doc, kRemoveCut, removal)) return std::nullopt;
     return copied;
 }
 

@@ -59,8 +59,9 @@ void RemoveSelectedObjects(CAnimotraDoc& doc, RemoveKind kind);
 // pixel selection, else the selected objects. False when pixels were asked for and none went.
 bool RemoveSelection(CAnimotraDoc& doc, RemoveKind kind, const ConvertQuestion& ask);
 
-// Copies, then removes what was copied with a cut action. Nothing is removed, and nothing
-// given back, when the copy kept nothing.
+// Copies, then removes what was copied with a cut action. With a pixel selection the vector
+// objects partly in it are asked about first, and one the user keeps unconverted is neither
+// copied nor cut. Nothing is removed, and nothing given back, when nothing could be taken.
 std::optional<ClipboardContent> CutSelection(CAnimotraDoc& doc, const ConvertQuestion& ask);
 
 // The pasted objects enter the object list after the last selected object (or on top), with a

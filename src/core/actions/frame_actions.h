@@ -213,6 +213,7 @@ public:
                             std::string text)
         : CValueChangeAction<T>(doc, nullptr, oldValue, std::move(text)), m_frame(frame) {}
     CAnimFrame* GetFrame() const { return m_frame.get(); }
+    const void* EditedTarget() const override { return m_frame.get(); }
 
 protected:
     bool CanExchange() const override { return m_frame != nullptr; }

@@ -48,6 +48,7 @@ public:
 
     const T& StoredValue() const { return m_value; }
     CObjectInstance* GetTarget() const { return m_target.get(); }
+    const void* EditedTarget() const override { return m_target.get(); }
 
 protected:
     virtual T GetValue() const = 0;

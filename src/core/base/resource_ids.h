@@ -100,6 +100,10 @@ constexpr int IDS_OPEN_REASON_VIDEO_ENDED = 61795;
 constexpr int IDS_NO_BROWSER = 61792;
 // Print Setup without a printer of the system.
 constexpr int IDS_NO_PRINTER = 61793;
+// A file that an export writes beside the one the user named exists already.
+constexpr int IDS_REPLACE_EXISTING_FILE = 61820;
+// The start after the program was ended with unsaved changes: open what was kept?
+constexpr int IDS_OPEN_RECOVERED = 61821;
 
 // Commands.
 // File

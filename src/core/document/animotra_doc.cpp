@@ -123,6 +123,7 @@ void CAnimotraDoc::CreateBlankAnimation(int width, int height, bool transparent,
 
 bool CAnimotraDoc::OnNewDocument() {
     DeleteContents();
+    m_undoManager.MarkSaved();
     m_bModified = false;
     m_path.clear();
     ForgetWindowState();
@@ -181,6 +182,7 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
     const auto fileSize = std::filesystem::file_size(path, ec);
     if (ec) return false;
     DeleteContents();
+    m_undoManager.MarkSaved();
     m_bModified = false;
     m_path = path;
     m_strTitle = fileName;
@@ -211,6 +213,7 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
 bool CAnimotraDoc::OnSaveDocument(const std::filesystem::path& path) {
     CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
     if (!WriteProject(path, progress)) return false;
+    m_undoManager.MarkSaved();
     m_bModified = false;
     return true;
 }
@@ -240,12 +243,14 @@ bool CAnimotraDoc::DoSave(const std::optional<std::filesystem::path>& path, bool
 
 void CAnimotraDoc::OnEditUndo() {
     m_undoManager.Undo();
-    SetModifiedFlag(true);
+    m_bModified = !m_undoManager.AtSavedPosition();
+    ++m_nRevision;
 }
 
 void CAnimotraDoc::OnEditRedo() {
     m_undoManager.Redo();
-    SetModifiedFlag(true);
+    m_bModified = !m_undoManager.AtSavedPosition();
+    ++m_nRevision;
 }
 
 EditMenuItemState CAnimotraDoc::OnUpdateEditUndo() const {

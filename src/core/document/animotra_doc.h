@@ -59,7 +59,15 @@ public:
     ~CAnimotraDoc() override;
 
     bool IsModified() const { return m_bModified; }
+    // Unmodified means the document is what was last saved or opened: the undo history's
+    // position is noted, and undoing or redoing back to it clears the mark again. A change
+    // marked while the history stands there is one no action records, so no position is the
+    // saved one any more.
     void SetModifiedFlag(bool modified = true) {
+        if (!modified)
+            m_undoManager.MarkSaved();
+        else if (m_undoManager.AtSavedPosition())
+            m_undoManager.ForgetSaved();
         m_bModified = modified;
         ++m_nRevision;
     }

@@ -78,6 +78,12 @@ public:
     virtual void ShowInformation(const std::string& text) { (void)text; }
     // Opens a page in the user's web browser.
     virtual void OpenInBrowser(const std::filesystem::path& page) { (void)page; }
+    // Whether an existing file the user did not name may be replaced. Without windows nobody
+    // can be asked, so it is kept.
+    virtual bool AskReplaceFile(const std::filesystem::path& path) {
+        (void)path;
+        return false;
+    }
 
     // Used by undo actions; windows that do not have these pages or views keep the defaults.
     // The attached Animation page reloads its controls when its window exists.

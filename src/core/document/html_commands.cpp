@@ -57,6 +57,13 @@ bool OnExportHtml(CAnimotraDoc& doc, const HtmlExportChoice& choice) {
     if (doc.GetFrameCount() == 0 || choice.path.empty()) return false;
     const std::filesystem::path page = HtmlPagePath(choice.path);
     const std::filesystem::path movie = HtmlPicturePath(page, choice.flash ? ".swf" : ".gif");
+    // The dialog asked about the name the user chose; a file the export writes beside it under
+    // another name is asked about here, before anything is written.
+    for (const std::filesystem::path& file : {page, movie}) {
+        std::error_code ec;
+        if (file == choice.path || !std::filesystem::exists(file, ec)) continue;
+        if (!doc.Windows() || !doc.Windows()->AskReplaceFile(file)) return false;
+    }
     CProgressCallback* progress = Progress(doc);
     if (progress) progress->Begin(std::string(), 100, 0);
     const bool written = choice.flash ? WriteSwf(doc, movie) : WriteGif(doc, movie);

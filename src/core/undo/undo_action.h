@@ -3,6 +3,7 @@
 // Edit-menu text it shows in its current list ("Undo Add Frame", then "Redo Add Frame").
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace animotra {
@@ -22,8 +23,25 @@ public:
     std::string GetName() const { return m_strName; }
     void SetName(std::string name) { m_strName = std::move(name); }
 
+    // The model object whose value the action changes (a placement, a frame), so that two
+    // actions of one field edit are known to be of the same object; null when there is none.
+    virtual const void* EditedTarget() const { return nullptr; }
+
+    // Set by the undo manager: the field edit the action was pushed in (0: none) and its
+    // number in the manager's history.
+    uint64_t FieldEdit() const { return m_nFieldEdit; }
+    uint64_t Sequence() const { return m_nSequence; }
+    void SetPushed(uint64_t fieldEdit, uint64_t sequence) {
+        m_nFieldEdit = fieldEdit;
+        m_nSequence = sequence;
+    }
+
 protected:
     std::string m_strName;
+
+private:
+    uint64_t m_nFieldEdit = 0;
+    uint64_t m_nSequence = 0;
 };
 
 // An action whose Undo and Redo are one exchange of the remembered state with the model's.

@@ -14,11 +14,23 @@ CUndoManager::~CUndoManager() {
 
 void CUndoManager::PushAction(std::unique_ptr<CUndoAction> action) {
     if (!action) return;
+    const uint64_t edit = CFieldEditScope::Current();
+    m_redo.clear();
+    // Never across a save: the step before it must still lead back to the saved state.
+    if (edit != 0 && !m_undo.empty() && !AtSavedPosition()) {
+        const CUndoAction& newest = *m_undo.back();
+        if (newest.FieldEdit() == edit && newest.GetName() == action->GetName() &&
+            newest.EditedTarget() == action->EditedTarget())
+            return;
+    }
     const int maxTimes = m_maxTimes ? m_maxTimes() : 26;
     // One action at most is dropped per push, so a lowered limit keeps the list's length.
-    if (maxTimes >= 0 && m_undo.size() > size_t(maxTimes)) m_undo.pop_front();
+    if (maxTimes >= 0 && m_undo.size() > size_t(maxTimes)) {
+        m_nDropped = m_undo.front()->Sequence();
+        m_undo.pop_front();
+    }
+    action->SetPushed(edit, m_nNext++);
     m_undo.push_back(std::move(action));
-    m_redo.clear();
 }
 
 void CUndoManager::Undo() {
@@ -54,6 +66,30 @@ CUndoAction* CUndoManager::GetRedoAction() const {
 void CUndoManager::Clear() {
     while (!m_undo.empty()) m_undo.pop_front();
     while (!m_redo.empty()) m_redo.pop_front();
+    // An emptied history starts a new one: nothing of the old can be reached again.
+    m_nDropped = m_nNext++;
+    m_nSaved = kNowhere;
+}
+
+namespace {
+thread_local uint64_t t_fieldEdit = 0;
+}  // namespace
+
+CFieldEditScope::CFieldEditScope(uint64_t edit) : m_nPrevious(t_fieldEdit) {
+    t_fieldEdit = edit;
+}
+
+CFieldEditScope::~CFieldEditScope() {
+    t_fieldEdit = m_nPrevious;
+}
+
+uint64_t CFieldEditScope::Current() {
+    return t_fieldEdit;
+}
+
+uint64_t CFieldEditScope::NewEdit() {
+    static uint64_t next = 0;
+    return ++next;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "gui/app/animotra_app.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/string_table.h"
+#include "gui/platform/termination.h"
 #include "gui/platform/web_browser.h"
 #include "model/name_counters.h"
 
@@ -69,6 +71,9 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     m_frame->onDropFiles = [this](const QStringList& files) { OnDropFiles(files); };
     connect(m_frame->RecentFilesMenu(), &QMenu::triggered, this,
             [this](QAction* a) { OpenDocumentFile(a->data().toString()); });
+    m_dataFolder = options.dataFolder.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                       : options.dataFolder;
 
     // A file named on the command line is opened; without one the program starts with a blank
     // animation, without the New Animation dialog.
@@ -90,6 +95,7 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     else
         m_frame->show();
     m_frame->Router().UpdateAll();
+    OfferRecovery();
     return true;
 }
 
@@ -110,6 +116,67 @@ void FitWindowToScreen(QWidget& window) {
     if (placed.left() < avail.left()) placed.moveLeft(avail.left());
     if (placed.top() < avail.top()) placed.moveTop(avail.top());
     if (placed.topLeft() != outer.topLeft()) window.move(placed.topLeft());
+}
+
+QString CAnimotraApp::RecoveryProjectPath() const {
+    return QDir(m_dataFolder).filePath(QStringLiteral("recovery.amt"));
+}
+
+QString CAnimotraApp::RecoveryNamePath() const {
+    return QDir(m_dataFolder).filePath(QStringLiteral("recovery-name.txt"));
+}
+
+void CAnimotraApp::KeepForRecovery() {
+    if (!m_docShell || !m_docShell->Doc().IsModified() || m_dataFolder.isEmpty()) return;
+    const CAnimotraDoc& doc = m_docShell->Doc();
+    if (!QDir().mkpath(m_dataFolder)) return;
+    // The name the document had comes back with it, so a save goes where it would have gone.
+    QFile name(RecoveryNamePath());
+    if (name.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        name.write((QString::fromStdString(doc.GetPathName().string()) + '\n' +
+                    QString::fromStdString(doc.GetTitle()))
+                       .toUtf8());
+    name.close();
+    doc.WriteProject(RecoveryProjectPath().toStdString(), nullptr);
+}
+
+void CAnimotraApp::OfferRecovery() {
+    const QString project = RecoveryProjectPath();
+    if (!m_docShell || !QFileInfo::exists(project)) return;
+    const bool open =
+        AppMessageBox(IDS_OPEN_RECOVERED, {}, QMessageBox::Question,
+                      QMessageBox::Yes | QMessageBox::No, m_frame.get()) == QMessageBox::Yes;
+    QStringList name;
+    if (QFile f(RecoveryNamePath()); f.open(QIODevice::ReadOnly))
+        name = QString::fromUtf8(f.readAll()).split('\n');
+    if (open && (!saveModified || saveModified()) && m_docShell->OpenDocument(project)) {
+        CAnimotraDoc& doc = m_docShell->Doc();
+        doc.SetPathName(name.size() == 2 ? name[0].toStdString() : std::string());
+        if (name.size() == 2 && !name[1].isEmpty()) doc.SetTitle(name[1].toStdString());
+        // What was kept was never saved.
+        doc.SetModifiedFlag(true);
+        m_docShell->UpdateTitle();
+    }
+    QFile::remove(project);
+    QFile::remove(RecoveryNamePath());
+}
+
+int RunProgram(const QStringList& arguments, const StartOptions& options,
+               const std::function<void(CAnimotraApp&)>& started) {
+    QuitOnTerminationSignals(*QCoreApplication::instance());
+    CAnimotraApp theApp;
+    SetTerminationWork([&theApp] { theApp.KeepForRecovery(); });
+    int rc = 1;
+    if (theApp.InitInstance(arguments, options)) {
+        if (started) started(theApp);
+        // A termination during start-up (say while a message box was open) ends the program
+        // here rather than being lost before the main loop runs.
+        rc = TerminationRequested() ? 0 : QApplication::exec();
+        const int exitRc = theApp.ExitInstance();
+        if (rc == 0) rc = exitRc;
+    }
+    SetTerminationWork(nullptr);
+    return rc;
 }
 
 int CAnimotraApp::ExitInstance() {

@@ -25,6 +25,9 @@ struct StartOptions {
     // when they are missing.
     bool registerDesktopFiles = true;
     bool showMaximized = true;
+    // The program's data folder, where a document is kept when the program is ended with
+    // unsaved changes; empty for the user's own.
+    QString dataFolder;
 };
 
 // Resizes and moves a window so that it lies within its screen's free area, never below its
@@ -79,6 +82,12 @@ public:
     // Files dropped on the main window.
     void OnDropFiles(const QStringList& files);
 
+    // The program is ended from outside: a document with unsaved changes is written as a
+    // project into the data folder, for the next start to offer.
+    void KeepForRecovery();
+    // Where that project goes.
+    QString RecoveryProjectPath() const;
+
     // The program's own folder, ending in '/'.
     static QString GetProgramFolder();
     // The folder of the shipped help pages.
@@ -92,6 +101,9 @@ private:
     void BuildCommands();
     void RegisterDesktopFiles();
     void AttachDocument();
+    // A document kept at the last ending is offered; answered either way, it is removed.
+    void OfferRecovery();
+    QString RecoveryNamePath() const;
 
     std::unique_ptr<CQSettingsStore> m_store;
     std::unique_ptr<CMainFrame> m_frame;
@@ -100,6 +112,13 @@ private:
     CRecentFileList m_recent;
     bool m_firstNew = true;
     int m_markerPhase = 0;
+    QString m_dataFolder;
 };
+
+// The whole program as main runs it, on the application that exists: start-up, the event
+// loop and exit; a termination signal ends it after keeping an unsaved document. started,
+// when given, runs once the window is up, before the loop. Returns the exit code.
+int RunProgram(const QStringList& arguments, const StartOptions& options = {},
+               const std::function<void(CAnimotraApp&)>& started = {});
 
 }  // namespace animotra::gui

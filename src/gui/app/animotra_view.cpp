@@ -8,6 +8,7 @@
 #include "gui/app/preview_page.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
+#include "gui/controls/original_view.h"
 #include "gui/effects/effects_page.h"
 #include "gui/optimize/optimize_page.h"
 
@@ -47,6 +48,19 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
 
 COriginalView* CAnimotraView::ZoomView(int mode) const {
     return mode >= 0 && mode < 4 ? m_zoomViews[mode] : nullptr;
+}
+
+std::optional<int> CAnimotraView::PageZoom(int mode) const {
+    if (mode == kModeOptimize) return m_optimize->View()->Zoom();
+    if (COriginalView* v = ZoomView(mode)) return v->GetZoom();
+    return std::nullopt;
+}
+
+void CAnimotraView::SetPageZoom(int mode, int zoom) {
+    if (mode == kModeOptimize)
+        m_optimize->View()->SetZoom(zoom);
+    else if (COriginalView* v = ZoomView(mode))
+        v->SetZoom(zoom);
 }
 
 void CAnimotraView::ActivatePage(int mode) {

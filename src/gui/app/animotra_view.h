@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "gui/app/workspace_modes.h"
 
@@ -40,6 +41,10 @@ public:
     void SelectEffect(const QString& name);
     // The view the zoom commands act on in a mode; none in Preview and on pages not built yet.
     COriginalView* ZoomView(int mode) const;
+    // The zoom of the page of the mode: the canvas, the Effects preview or the optimisation
+    // view; nothing for the Preview page, which has none.
+    std::optional<int> PageZoom(int mode) const;
+    void SetPageZoom(int mode, int zoom);
     void SetZoomView(int mode, COriginalView* view) { m_zoomViews[mode] = view; }
     // Shows a page as the tab bar does when clicked.
     void ActivatePage(int mode);

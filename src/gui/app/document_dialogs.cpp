@@ -206,6 +206,10 @@ CResizeDialog::CResizeDialog(int width, int height, bool keepProportion, QWidget
     inner->addWidget(m_sizes);
     layout->addWidget(group);
     layout->addWidget(OkCancel(this));
+    // The new width is what the user came to type: it takes the keys at once.
+    QLineEdit* widthEdit = m_sizes->Edit(SizeField::WidthPixels)->Edit();
+    widthEdit->setFocus();
+    widthEdit->selectAll();
 }
 
 CMakeSameDelayDialog::CMakeSameDelayDialog(int delay, bool hasSelection, QWidget* parent)

@@ -269,6 +269,7 @@ void CDocumentShell::EnterPreview() {
     CPreviewGIFView* page = m_frame.View()->PreviewPage();
     const std::filesystem::path path = PreviewGifPath();
     m_previewShown = true;
+    page->SetMatte(m_doc->m_clrMatte);
     // The file of the last visit still shows the animation while nothing has changed since.
     std::error_code ec;
     if (m_previewRevision && *m_previewRevision == m_doc->Revision() &&
@@ -430,7 +431,15 @@ int CDocumentShell::WorkspaceMode() const {
 }
 
 void CDocumentShell::OpenInBrowser(const std::filesystem::path& page) {
-    OpenInWebBrowser(QUrl::fromLocalFile(FromPath(page)));
+    // Without a browser the preview would otherwise end with nothing to show for it.
+    if (!OpenInWebBrowser(QUrl::fromLocalFile(FromPath(page))))
+        AppMessageBox(IDS_NO_BROWSER, FromPath(page), QMessageBox::Warning, QMessageBox::Ok,
+                      &m_frame);
+}
+
+bool CDocumentShell::AskReplaceFile(const std::filesystem::path& path) {
+    return AppMessageBox(IDS_REPLACE_EXISTING_FILE, FromPath(path), QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No, &m_frame) == QMessageBox::Yes;
 }
 
 void CDocumentShell::ReloadAnimationPage() {

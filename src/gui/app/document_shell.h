@@ -88,6 +88,7 @@ public:
     CProgressCallback* StatusProgress() override { return &m_progress; }
     int WorkspaceMode() const override;
     void OpenInBrowser(const std::filesystem::path& page) override;
+    bool AskReplaceFile(const std::filesystem::path& path) override;
     void ReloadAnimationPage() override;
     void ReloadFramePage(CAnimFrame* frame) override;
     void InvalidateFramesListRow(int index) override;

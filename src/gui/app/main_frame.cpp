@@ -406,7 +406,7 @@ void CMainFrame::BuildToolBar() {
         {ID_EDIT_PASTE, QT_TR_NOOP("Paste")},
         {ID_EDIT_CLEAR, QT_TR_NOOP("Delete")},
         {ID_ADD_BANNER_TEXT, QT_TR_NOOP("Add Banner Text")},
-        {ID_SPLIT_SELECTION, QT_TR_NOOP("Split into Objects")},
+        {ID_SPLIT_SELECTION, QT_TR_NOOP("Crop to Selection")},
         {ID_RESIZE_ANIMATION, QT_TR_NOOP("Resize Animation")},
         {ID_OBJECT_PROPERTIES, QT_TR_NOOP("Object Properties")},
         {ID_IMAGE_RGB, QT_TR_NOOP("RGB")},
@@ -532,13 +532,12 @@ void CMainFrame::BuildFrameCommands() {
 
     // Zoom acts on the view of the page on show.
     const auto zoomCommand = [this](int id) {
-        if (COriginalView* v = m_view->ZoomView(m_view->WorkspaceMode()))
-            v->SetZoom(*ZoomForCommand(id));
+        m_view->SetPageZoom(m_view->WorkspaceMode(), *ZoomForCommand(id));
     };
     const auto zoomUpdate = [this](int id, CCmdUI& ui) {
-        COriginalView* v = m_view->ZoomView(m_view->WorkspaceMode());
-        ui.Enable(v != nullptr && m_view->WorkspaceMode() != kModePreview);
-        ui.SetCheck(v && v->GetZoom() == *ZoomForCommand(id));
+        const std::optional<int> zoom = m_view->PageZoom(m_view->WorkspaceMode());
+        ui.Enable(zoom.has_value());
+        ui.SetCheck(zoom == ZoomForCommand(id));
     };
     OnCommandRange(ID_ZOOM_IN_2X, ID_ZOOM_ACTUAL, zoomCommand);
     OnUpdateRange(ID_ZOOM_IN_2X, ID_ZOOM_ACTUAL, zoomUpdate);

@@ -22,6 +22,10 @@ CRangeEdit::CRangeEdit(int id, int minimum, int maximum, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_edit = new QLineEdit(this);
+    // The row's label names this widget as its buddy: its mnemonic has to land in the edit, and
+    // a label gives the focus only to a buddy that takes it.
+    setFocusPolicy(m_edit->focusPolicy());
+    setFocusProxy(m_edit);
     // Any whole number can be typed; the range is the dialog's to check.
     m_edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), this));

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QMovie>
 
+#include "files/html_pages.h"
 #include "files/save_roads.h"
 #include "imageio/image_io.h"
 #include "model/animation.h"
@@ -27,7 +28,20 @@ void CPreviewGIFView::ShowEmpty() {
     m_url.clear();
     m_writing = false;
     setMovie(nullptr);
+    // The empty page of a browser is white, whatever the matte.
+    ShowPageColor(Qt::white);
     setText(tr("The animation is shown here as it will look in a web browser."));
+}
+
+void CPreviewGIFView::ShowPageColor(const QColor& color) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+QColor CPreviewGIFView::PageColor() const {
+    return palette().color(QPalette::Window);
 }
 
 void CPreviewGIFView::ShowWriting() {
@@ -43,6 +57,8 @@ void CPreviewGIFView::Navigate(const QUrl& url) {
     m_movie = new QMovie(url.toLocalFile(), "gif", this);
     m_movie->setCacheMode(QMovie::CacheAll);
     setText(QString());
+    // The page the animation is shown on takes the matte, as the exported page would.
+    ShowPageColor(QColor(QString::fromStdString(PreviewBackgroundColor(m_matte))));
     setMovie(m_movie);
     m_movie->start();
 }

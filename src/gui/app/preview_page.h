@@ -3,6 +3,7 @@
 // written it says so.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -27,8 +28,13 @@ public:
     explicit CPreviewGIFView(QWidget* parent = nullptr);
     ~CPreviewGIFView() override;
 
-    // Plays the GIF file the URL names.
+    // Plays the GIF file the URL names, on the matte colour given last.
     void Navigate(const QUrl& url);
+    // The colour a browser would show around and under the animation (0x00BBGGRR; 0x1000000
+    // or more, no matte, shows white). It shows from the next Navigate on.
+    void SetMatte(uint32_t matte) { m_matte = matte; }
+    // What the page shows behind the animation now.
+    QColor PageColor() const;
     // The placeholder shown when there is nothing to play.
     void ShowEmpty();
     // Nothing to play yet: the file is being written.
@@ -39,8 +45,11 @@ public:
 
 private:
     QUrl m_url;
+    void ShowPageColor(const QColor& color);
+
     QMovie* m_movie = nullptr;
     bool m_writing = false;
+    uint32_t m_matte = 0xFFFFFF;
 };
 
 // Where the preview GIF goes: a fixed name inside this process's own temporary folder, so no

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "undo/undo_manager.h"
+
 namespace animotra::gui {
 
 namespace {
@@ -69,7 +71,17 @@ CNumericEdit::CNumericEdit(QWidget* parent, int id, NumericEditModel& model)
 
 void CNumericEdit::ConnectModel() {
     m_rModel.onBeep = [] { QApplication::beep(); };
-    m_rModel.onValueChanged = [this](int v) { emit valueChanged(v); };
+    m_rModel.onValueChanged = [this](int v) {
+        if (m_nEdit == 0) m_nEdit = CFieldEditScope::NewEdit();
+        // Every action the value leads to is pushed as part of this edit of the field.
+        const CFieldEditScope scope(m_nEdit);
+        emit valueChanged(v);
+    };
+}
+
+void CNumericEdit::focusInEvent(QFocusEvent* event) {
+    EndEdit();
+    QLineEdit::focusInEvent(event);
 }
 
 void CNumericEdit::SetRange(int minimum, int maximum) {
@@ -153,6 +165,18 @@ void CIntegerEdit::StepBy(int delta) {
     m_model.SetState({std::to_string(clamped), 0, 0});
     m_model.TextUpdated();
     Show();
+    // Arrows clicked while the field does not have the keys are steps of their own.
+    if (!hasFocus()) EndEdit();
+}
+
+void CIntegerEdit::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Load();
+        m_model.Commit();
+        Show();
+        EndEdit();
+    }
+    CNumericEdit::keyPressEvent(event);
 }
 
 CSpinButtons::CSpinButtons(CIntegerEdit* buddy, QWidget* parent)
@@ -168,12 +192,22 @@ CSpinButtons::CSpinButtons(CIntegerEdit* buddy, QWidget* parent)
         connect(b, &QToolButton::clicked, this, [this, delta] { m_pBuddy->StepBy(delta); });
         layout->addWidget(b);
     }
+    setEnabled(buddy->isEnabled());
+    buddy->installEventFilter(this);
+}
+
+bool CSpinButtons::eventFilter(QObject* watched, QEvent* event) {
+    // Arrows that look usable beside an edit that is not would promise a change they refuse.
+    if (watched == m_pBuddy && event->type() == QEvent::EnabledChange)
+        setEnabled(m_pBuddy->isEnabled());
+    return QWidget::eventFilter(watched, event);
 }
 
 void CIntegerEdit::focusOutEvent(QFocusEvent* event) {
     Load();
     m_model.FocusOut();
     Show();
+    EndEdit();
     QLineEdit::focusOutEvent(event);
 }
 

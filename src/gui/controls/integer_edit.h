@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <cstdint>
 
 #include "gui/controls/integer_edit_model.h"
 
@@ -30,8 +31,12 @@ protected:
     void ConnectModel();
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void Load();
     void Show();
+    // The values reported from here on belong to a new edit of the field: what the user typed
+    // since the field took the keys, or since Enter, undoes in one step.
+    void EndEdit() { m_nEdit = 0; }
 
 private:
     // The edit changed its own text (cut, its own undo).
@@ -39,6 +44,7 @@ private:
 
     int m_nId;
     NumericEditModel& m_rModel;
+    uint64_t m_nEdit = 0;  // the field edit under way; 0 before its first value
 };
 
 class CIntegerEdit : public CNumericEdit {
@@ -53,17 +59,22 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     IntegerEditModel m_model;
 };
 
-// Up and down arrows beside an integer edit, stepping it by one.
+// Up and down arrows beside an integer edit, stepping it by one. They are enabled exactly
+// while the edit is, whoever enables or disables it.
 class CSpinButtons : public QWidget {
     Q_OBJECT
 public:
     explicit CSpinButtons(CIntegerEdit* buddy, QWidget* parent = nullptr);
     CIntegerEdit* Buddy() const { return m_pBuddy; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CIntegerEdit* m_pBuddy;

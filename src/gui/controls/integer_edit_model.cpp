@@ -49,7 +49,9 @@ void IntegerEditModel::SetValue(int value) {
 }
 
 bool IntegerEditModel::SignAllowed(char sign) const {
-    const bool allowed = sign == '-' ? m_nMin < 0 : (m_nMin < 0 && m_nMax > 0);
+    // A minus is taken even where the range has no negative numbers: what the user typed then
+    // lies below the range and becomes its minimum, never the same number without its sign.
+    const bool allowed = sign == '-' || m_nMax > 0;
     if (!allowed) return false;
     if (m_edit.text.empty()) return true;
     return std::min(m_edit.selStart, m_edit.selEnd) == 0 && !IsSign(m_edit.text[0]);
@@ -73,7 +75,7 @@ void IntegerEditModel::Paste(const std::string& text) {
     after.ReplaceSelection(text);
     // Digits only, but for one sign the range allows that leads the whole new text.
     const bool signFirst = IsSign(text[0]) && std::min(m_edit.selStart, m_edit.selEnd) == 0;
-    const bool rangeAllows = text[0] == '-' ? m_nMin < 0 : (m_nMin < 0 && m_nMax > 0);
+    const bool rangeAllows = text[0] == '-' || m_nMax > 0;
     bool ok = std::all_of(text.begin() + (signFirst ? 1 : 0), text.end(), IsDigit);
     if (signFirst) ok = ok && rangeAllows && !(after.text.size() > 1 && IsSign(after.text[1]));
     if (!ok) {
@@ -99,7 +101,28 @@ bool IntegerEditModel::OnlySigns() const {
 }
 
 void IntegerEditModel::FocusOut() {
-    if (OnlySigns()) SetValue(m_nValue);
+    Commit();
+}
+
+void IntegerEditModel::Commit() {
+    if (OnlySigns()) {
+        SetValue(m_nValue);
+        return;
+    }
+    // A number still below the range (typing had not reached it) is taken as the minimum.
+    int value = 0;
+    if (ParseInteger(m_edit.text, value) && value < m_nMin) Apply(m_nMin, true);
+}
+
+void IntegerEditModel::Apply(int value, bool limited) {
+    if (limited) {
+        m_edit.text = std::to_string(value);
+        m_edit.selStart = m_edit.selEnd = int(m_edit.text.size());
+        Beep();
+    }
+    if (value == m_nValue) return;
+    m_nValue = value;
+    if (onValueChanged) onValueChanged(value);
 }
 
 void IntegerEditModel::Normalise() {
@@ -129,18 +152,24 @@ void IntegerEditModel::Validate() {
     if (OnlySigns()) return;
     int value = 0;
     // Only digits and a leading sign get this far, so a failed parse is a number beyond the
-    // 32-bit range: it is refused like any other number outside the range, never read as 0.
-    const bool parsed = ParseInteger(m_edit.text, value);
-    if (!parsed || value < m_nMin || value > m_nMax) {
-        const int start = std::min(m_edit.selStart, m_edit.selEnd);
-        m_edit.text = std::to_string(m_nValue);
-        m_edit.selStart = m_edit.selEnd = std::clamp(start, 0, int(m_edit.text.size()));
-        Beep();
+    // 32-bit range, on the side of its sign: never read as 0.
+    if (!ParseInteger(m_edit.text, value)) {
+        Apply(m_edit.text[0] == '-' ? m_nMin : m_nMax, true);
         return;
     }
-    if (value == m_nValue) return;
-    m_nValue = value;
-    if (onValueChanged) onValueChanged(value);
+    // More digits only take a number further from zero: one beyond the range's end on its
+    // side of zero cannot come back, and the range's end is what the user gets.
+    if (value > m_nMax && value > 0) {
+        Apply(m_nMax, true);
+        return;
+    }
+    if (value < m_nMin && value < 0) {
+        Apply(m_nMin, true);
+        return;
+    }
+    // Short of the range (1 on the way to 15 in 10..100): taken when the edit ends.
+    if (value < m_nMin || value > m_nMax) return;
+    Apply(value, false);
 }
 
 void NumberEditModel::Change(const std::function<void(EditText&)>& edit) {

@@ -48,8 +48,10 @@ protected:
     EditText m_edit;
 };
 
-// Signed whole numbers in a range; every new valid number is reported at once, an out-of-range
-// one puts the last good value back with a beep.
+// Signed whole numbers in a range; every new number in it is reported at once. A number beyond
+// an end of the range becomes that end with a beep: at once when more digits cannot bring it
+// back (above a positive maximum, below a negative minimum, a minus where the range has no
+// negatives), else when the edit ends (Commit).
 class IntegerEditModel : public NumericEditModel {
 public:
     IntegerEditModel() {
@@ -69,10 +71,16 @@ public:
     }
     // The text changed by other means: normalise and validate it.
     void TextUpdated();
-    // Leaving the control: a text without digits shows the value again.
+    // Leaving the control: as Commit.
     void FocusOut();
+    // The edit ends (Enter, or the focus leaves): a text without digits shows the value again,
+    // a number still short of the range becomes its minimum.
+    void Commit();
 
 private:
+    // Takes the value, reporting a change; limited: the range's end in place of what was
+    // typed, shown with a beep.
+    void Apply(int value, bool limited);
     bool SignAllowed(char sign) const;
     bool OnlySigns() const;
     void Normalise();

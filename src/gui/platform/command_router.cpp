@@ -115,7 +115,9 @@ void CCommandRouter::Apply(QAction* action, int id) const {
     if (ui.text) {
         action->setText(MenuTextOf(*ui.text));
         const int nl = ui.text->indexOf('\n');
-        if (nl >= 0) action->setToolTip(ui.text->mid(nl + 1).remove('&'));
+        // Without a tooltip half the tooltip follows the text again ("Can't Undo" must not
+        // stay once there is something to undo).
+        action->setToolTip(nl >= 0 ? ui.text->mid(nl + 1).remove('&') : QString());
     } else if (auto it = m_baseTexts.find(id); it != m_baseTexts.end()) {
         action->setText(it->second);
     }

@@ -156,6 +156,12 @@ constexpr Entry kStrings[] = {
                        "Print dialog.")},
     {IDS_NO_BROWSER,
      QT_TRANSLATE_NOOP("StringTable", "No web browser could be started to show the page %s.")},
+    {IDS_REPLACE_EXISTING_FILE,
+     QT_TRANSLATE_NOOP("StringTable", "The file %s already exists.\nDo you want to replace it?")},
+    {IDS_OPEN_RECOVERED,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The program was ended while an animation had unsaved changes, and the "
+                       "animation was kept.\nOpen it now?")},
 };
 
 MessageBoxHandler& Handler() {

@@ -40,7 +40,9 @@ CObjectShadowDialogBar::CObjectShadowDialogBar(CObjectPropertiesTabedBar& owner)
     : CAttachedObjDialogBar(owner) {
     auto* grid = new QGridLayout(this);
     m_pShadow = AddCheck(grid, 0, 0, tr("Shadow"), "ShadowCheck");
-    grid->addWidget(new QLabel(tr("Color:"), this), 1, 0);
+    auto* colorLabel = new QLabel(tr("Color:"), this);
+    colorLabel->setObjectName(QStringLiteral("ShadowColorLabel"));
+    grid->addWidget(colorLabel, 1, 0);
     m_pColor = new CColorButton(tr("Shadow Color"), this);
     m_pColor->setObjectName(QStringLiteral("ShadowColor"));
     grid->addWidget(m_pColor, 1, 1);
@@ -56,7 +58,7 @@ CObjectShadowDialogBar::CObjectShadowDialogBar(CObjectPropertiesTabedBar& owner)
     }
     types->addStretch();
     grid->addLayout(types, 2, 0, 1, 6);
-    m_valueControls << m_pColor;
+    m_valueControls << colorLabel << m_pColor;
 
     const ValueRow rows[] = {
         {"ShadowOffsetXEdit", "Offset X:", 28, 0, 1000},

@@ -30,6 +30,14 @@ struct NamedAction : CUndoAction {
     std::vector<std::string>* log;
 };
 
+// A value action of one target, as a field of a window pushes it.
+struct TargetAction : NamedAction {
+    TargetAction(std::string text, const void* target, std::vector<std::string>* log)
+        : NamedAction(std::move(text), log), target(target) {}
+    const void* EditedTarget() const override { return target; }
+    const void* target;
+};
+
 struct UndoManagerTest : ::testing::Test {
     int maxTimes = 26;
     std::vector<std::string> log;
@@ -144,6 +152,63 @@ TEST_F(UndoManagerTest, MenuStateFollowsListAndWorkspaceMode) {
         if (c.hasAction) m.PushAction(std::make_unique<NamedAction>("Add Frame", &log));
         EXPECT_EQ(UndoMenuState(m, c.mode), c.undo) << c.mode << " " << c.hasAction;
     }
+}
+
+// The actions of one field edit on one target are one step, which holds the state from before
+// the edit; anything else between them, or a save, keeps them apart.
+TEST_F(UndoManagerTest, OneFieldEditOfOneTargetIsOneStep) {
+    int a = 0, b = 0;
+    const uint64_t first = CFieldEditScope::NewEdit(), second = CFieldEditScope::NewEdit();
+    const auto push = [&](uint64_t edit, const char* text, const void* target) {
+        const CFieldEditScope scope(edit);
+        manager.PushAction(std::make_unique<TargetAction>(text, target, &log));
+    };
+    push(first, "x", &a);
+    push(first, "x", &a);  // dropped: the first holds the value from before
+    push(first, "x", &a);
+    EXPECT_EQ(manager.UndoCount(), 1u);
+    push(first, "x", &b);   // another object
+    push(first, "y", &b);   // another field
+    push(second, "y", &b);  // another edit
+    EXPECT_EQ(manager.UndoCount(), 4u);
+    Push("y");  // outside any edit: never merged
+    Push("y");
+    EXPECT_EQ(manager.UndoCount(), 6u);
+    EXPECT_EQ(CFieldEditScope::Current(), 0u);
+    push(second, "z", &a);
+    manager.MarkSaved();
+    push(second, "z", &a);  // the step before the save must still lead back to it
+    EXPECT_EQ(manager.UndoCount(), 8u);
+    EXPECT_EQ(log, (std::vector<std::string>{"delete x", "delete x"}));
+}
+
+TEST_F(UndoManagerTest, TheSavedPositionIsFoundAgainByUndoAndRedo) {
+    Push("a");
+    manager.MarkSaved();
+    Push("b");
+    EXPECT_FALSE(manager.AtSavedPosition());
+    manager.Undo();
+    EXPECT_TRUE(manager.AtSavedPosition());
+    manager.Undo();
+    EXPECT_FALSE(manager.AtSavedPosition());
+    manager.Redo();
+    EXPECT_TRUE(manager.AtSavedPosition());
+    manager.ForgetSaved();  // a change no action recorded
+    EXPECT_FALSE(manager.AtSavedPosition());
+
+    // Saved with an empty history whose oldest steps are dropped later: undoing all that is
+    // left does not reach the saved state.
+    maxTimes = 1;
+    CUndoManager small{[this] { return maxTimes; }};
+    small.MarkSaved();
+    EXPECT_TRUE(small.AtSavedPosition());
+    for (int i = 0; i < 4; ++i) small.PushAction(std::make_unique<NamedAction>("s", &log));
+    while (small.UndoCount() > 0) small.Undo();
+    EXPECT_FALSE(small.AtSavedPosition());
+    // A cleared history is a new one.
+    small.MarkSaved();
+    small.Clear();
+    EXPECT_FALSE(small.AtSavedPosition());
 }
 
 }  // namespace

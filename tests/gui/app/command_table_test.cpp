@@ -10,12 +10,15 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -183,6 +186,41 @@ TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
                  frame->Router().ActionFor(id)->text().remove('&').toStdString() + "; ";
     EXPECT_TRUE(silent.empty()) << "enabled commands that did nothing: " << names;
     EXPECT_GT(enabled, 40);
+}
+
+// A toolbar button bears its command's name: its tooltip says what its text says, before and
+// after an edit renames Undo, and the Object menu's crop command has one name.
+TEST_F(CommandTable, ToolbarButtonsBearTheirMenuNames) {
+    Start();
+    std::map<int, QString> menuNames;
+    std::vector<QMenu*> menus;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->menu()) menus.push_back(a->menu());
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                menus.push_back(a->menu());
+            else if (a->data().isValid())
+                menuNames[a->data().toInt()] = a->text();
+        }
+    }
+    const auto plain = [](QString t) { return t.remove('&').remove(QStringLiteral("...")); };
+    // Before and after an edit, which renames Undo.
+    for (int round = 0; round < 2; ++round) {
+        frame->Router().UpdateAll();
+        int shared = 0;
+        for (QAction* a : frame->MainToolBar()->actions()) {
+            if (a->isSeparator() || !menuNames.count(a->data().toInt())) continue;
+            ++shared;
+            EXPECT_EQ(plain(a->toolTip()), plain(a->text())) << a->data().toInt();
+        }
+        EXPECT_GT(shared, 10);
+        ASSERT_TRUE(frame->Router().Execute(ID_FRAMES_ADD));
+    }
+    EXPECT_EQ(frame->Router().ActionFor(ID_EDIT_UNDO)->toolTip(), "Undo Add Frame");
+    EXPECT_EQ(plain(menuNames[ID_SPLIT_SELECTION]), "Crop to Selection");
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(DocShell, AFileThatCannotBeReadIsReportedAndEndsStartUp) {
     f.write("GIF89a not really");
     f.close();
     app = std::make_unique<CAnimotraApp>();
-    StartOptions opt{dir.filePath("s.ini"), false, false};
+    StartOptions opt{dir.filePath("s.ini"), false, false, dir.filePath("data")};
     EXPECT_FALSE(app->InitInstance({broken}, opt));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("broken.gif"));
@@ -239,7 +239,7 @@ TEST_F(DocShell, TheEditMenuFollowsTheDocumentsUndoHistory) {
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_EQ(undo->text(), "Undo Move Object");
     undo->trigger();
-    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Doc().IsModified()) << "back to the state it started in";
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(redo->text(), "Redo Move Object");
     frame->View()->Tabs()->setCurrentIndex(2);
@@ -320,6 +320,34 @@ TEST(PsdImportDialog, OkStoresBothAnswersAndClosingOtherwiseLeavesThem) {
     dialog.accept();
     EXPECT_EQ(fashion, 0);
     EXPECT_FALSE(showNextTime);
+}
+
+// The title's modified mark follows the undo history: undoing back to what was saved clears
+// it, redoing away from it sets it again, and a save moves the point it is measured from.
+TEST_F(DocShell, UndoingBackToTheSavedStateClearsTheModifiedMark) {
+    Start({project});
+    const QString clean = "walk.amt - Orvanta Animotra", marked = "walk.amt* - Orvanta Animotra";
+    const auto run = [&](int id) {
+        ASSERT_TRUE(frame->Router().Execute(id));
+        frame->Router().UpdateAll();
+    };
+    EXPECT_EQ(test::ShownTitle(frame), clean);
+    const struct {
+        int command;
+        QString title;
+    } steps[] = {
+        {ID_FRAMES_ADD, marked}, {ID_FRAMES_ADD, marked}, {ID_EDIT_UNDO, marked},
+        {ID_EDIT_UNDO, clean},   {ID_EDIT_REDO, marked},  {ID_FILE_SAVE, clean},
+        {ID_EDIT_UNDO, marked},  {ID_EDIT_REDO, clean},   {ID_EDIT_UNDO, marked},
+        {ID_FRAMES_ADD, marked},  // the saved state is now out of the history's reach
+        {ID_EDIT_UNDO, marked},
+    };
+    int k = 0;
+    for (const auto& step : steps) {
+        run(step.command);
+        EXPECT_EQ(test::ShownTitle(frame), step.title) << "step " << k;
+        ++k;
+    }
 }
 
 TEST_F(DocShell, AnAviOpensWithOneFrameForEachVideoFrame) {
@@ -481,6 +509,27 @@ TEST_F(DocShell, PreviewWritesAPrivateGifAndShowsNothingStaleAfterAFailure) {
               FormatMessage(IDS_SAVE_FAILED, QString::fromStdString(PreviewGifPath().string())));
     EXPECT_EQ(frame->View()->WorkspaceMode(), 3);
     frame->View()->Tabs()->setCurrentIndex(0);
+}
+
+// The page behind the animation takes the matte colour, as a browser shows the exported page;
+// without a matte it is white, and so is the empty page after leaving.
+TEST_F(DocShell, PreviewPageShowsTheMatteColour) {
+    Start({project});
+    CPreviewGIFView* page = frame->View()->PreviewPage();
+    const struct {
+        COLORREF matte;
+        QColor shown;
+    } cases[] = {
+        {0x000000, Qt::black}, {0x1000000, Qt::white}, {0x00AB1234, QColor(0x34, 0x12, 0xAB)}};
+    for (const auto& c : cases) {
+        Doc().m_clrMatte = c.matte;
+        ShowPreview();
+        ASSERT_FALSE(page->IsEmpty());
+        EXPECT_EQ(page->PageColor(), c.shown) << c.matte;
+        EXPECT_EQ(page->grab().toImage().pixelColor(1, 1), c.shown) << c.matte;
+        frame->View()->Tabs()->setCurrentIndex(0);
+        EXPECT_EQ(page->PageColor(), QColor(Qt::white));
+    }
 }
 
 // The Preview page writes its file again only after the animation changed, saying so in the

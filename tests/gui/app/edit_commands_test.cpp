@@ -25,6 +25,7 @@
 #include "gui/platform/clipboard_adapter.h"
 #include "gui/platform/command_ids.h"
 #include "gui/platform/image_qt.h"
+#include "model/shape.h"
 #include "raster/selection.h"
 
 namespace animotra::gui::test {
@@ -188,6 +189,61 @@ TEST_F(EditCommands, CutTellsAnEmptySelectionAndRemovesNothing) {
     EXPECT_EQ(messages, QStringList{LoadStringText(IDS_CLICK_OBJECT_FIRST)});
 }
 
+// A rectangle object partly in the selection, kept unconverted at the question: the cut takes
+// nothing away, so nothing reaches the clipboard and the user is told; converted, it is cut.
+TEST_F(EditCommands, CutAnsweredNoAtTheConversionCopiesNothing) {
+    auto* shape = new CRectShape;
+    shape->m_dWidth = 20;
+    shape->m_dHeight = 10;
+    shape->m_dLineWidth = 2;
+    RefPtr<CFrameObject> rect(new CFrameObject(kObjRectangle));
+    rect->SetShape(shape);
+    rect->SetImage(shape->Render());
+    rect->SetName("Rectangle - 1");
+    Doc().AddObject(rect.get(), true);
+    for (CAnimFrame* f : Doc().Frames()) {
+        RefPtr<CObjectInstance> inst(new CObjectInstance);
+        inst->SetObject(rect.get());
+        inst->m_bVisible = true;
+        f->m_instances.AddTail(inst.get());
+    }
+    Doc().m_selectedObjects.ReleaseAll();
+    Doc().m_selectedObjects.AddTail(rect.get());
+    auto sel = std::make_shared<COrvObjSelection>();
+    sel->CreateRectanleSelection(0, 0, 6, 6, 0);
+    Doc().m_session.pixelSelection = sel;
+    const QString question = QString::fromStdString(ConvertQuestionText(*rect));
+    for (const bool convert : {false, true}) {
+        SCOPED_TRACE(convert ? "converted" : "kept");
+        QGuiApplication::clipboard()->setText("kept");
+        const size_t steps = Doc().m_undoManager.UndoCount();
+        messages.clear();
+        SetMessageBoxHandler(
+            [&](QMessageBox::Icon, const QString& t, QMessageBox::StandardButtons b) {
+                messages << t;
+                if (!b.testFlag(QMessageBox::Yes)) return QMessageBox::Ok;
+                return t == question && !convert ? QMessageBox::No : QMessageBox::Yes;
+            });
+        ASSERT_TRUE(Choose({"Edit"}, ID_EDIT_CUT));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        if (!convert) {
+            EXPECT_EQ(messages, (QStringList{QObject::tr("Are you sure clear the selection?"),
+                                             question, LoadStringText(IDS_SELECTION_EMPTY)}));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+            EXPECT_FALSE(data->hasFormat(kClipboardMimeType));
+            EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps);
+            EXPECT_EQ(rect->m_nKind, kObjRectangle);
+        } else {
+            EXPECT_EQ(messages,
+                      (QStringList{QObject::tr("Are you sure clear the selection?"), question}));
+            EXPECT_TRUE(data->hasFormat(kClipboardMimeType));
+            EXPECT_EQ(UndoText(Doc()), "Undo Cut");
+            EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps + 1);
+        }
+    }
+}
+
 TEST_F(EditCommands, ArrowKeysAndTheAlignBarMoveTheSelectedObjects) {
     SelectObject(1);
     Doc().Settings().HorizontalOffset = 3;
@@ -276,7 +332,10 @@ TEST_F(EditCommands, ResizeAndSameDelayDialogs) {
     AppSettings().PreserveRatio = 1;
     OnNextDialog([](QDialog& d) {
         auto& dialog = dynamic_cast<CResizeDialog&>(d);
-        Type(dialog.Sizes()->Edit(SizeField::WidthPixels), 30);
+        // The width takes the keys as the dialog opens, its number selected to be typed over.
+        QWidget* keys = d.focusWidget();
+        EXPECT_EQ(keys, dialog.Sizes()->Edit(SizeField::WidthPixels)->Edit());
+        if (keys) QTest::keyClicks(keys, "30");
         EXPECT_EQ(dialog.Sizes()->Edit(SizeField::HeightPixels)->Value(), 20);
         EXPECT_EQ(dialog.Sizes()->Edit(SizeField::WidthPercent)->Value(), 50);
         dialog.accept();

@@ -395,23 +395,26 @@ TEST_F(FramesList, AnimationPageEditsPushOneActionEach) {
     EXPECT_TRUE(page->RepeatCount()->isEnabled());
     EXPECT_EQ(doc->m_undoManager.UndoCount(), 1u);
 
-    // 0 and 30001 cannot be typed: the count keeps its last good value.
+    // 0 waits for more digits and becomes the least count when the edit ends; 30001 passes the
+    // end of the range and is its greatest. Typing of one edit is one step.
     CIntegerEdit* count = page->RepeatCount()->Edit();
     const size_t typedFrom = doc->m_undoManager.UndoCount();
     count->selectAll();
     QTest::keyClicks(count, "0");
     EXPECT_EQ(doc->m_nRepeatCount, 1);
+    EXPECT_EQ(count->text(), "0");
+    QTest::keyClick(count, Qt::Key_Return);
     EXPECT_EQ(count->text(), "1");
-    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom);
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom) << "the count did not change";
     count->selectAll();
     QTest::keyClicks(count, "30001");
-    EXPECT_EQ(doc->m_nRepeatCount, 3000);
-    EXPECT_EQ(count->text(), "3000");
-    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 4) << "3, 30, 300 and 3000";
+    EXPECT_EQ(doc->m_nRepeatCount, 30000);
+    EXPECT_EQ(count->text(), "30000");
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 1) << "3 to 30000 in one step";
     // The arrows step the count and push one action each.
-    page->RepeatCount()->findChildren<QToolButton*>()[0]->click();
-    EXPECT_EQ(doc->m_nRepeatCount, 3001);
-    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 5);
+    page->RepeatCount()->findChildren<QToolButton*>()[1]->click();
+    EXPECT_EQ(doc->m_nRepeatCount, 29999);
+    EXPECT_EQ(doc->m_undoManager.UndoCount(), typedFrom + 2);
 
     const size_t before = doc->m_undoManager.UndoCount();
     page->Comment()->setFocus();

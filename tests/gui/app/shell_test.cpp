@@ -183,7 +183,7 @@ TEST(ShellStart, AFileThatCannotBeOpenedEndsStartUp) {
     });
     {
         CAnimotraApp app;
-        StartOptions opt{dir.filePath("s.ini"), false, false};
+        StartOptions opt{dir.filePath("s.ini"), false, false, dir.filePath("data")};
         EXPECT_FALSE(app.InitInstance({dir.filePath("walk.gif")}, opt));
         EXPECT_TRUE(app.FirstNewPending());  // the user's first New then needs no dialog
     }

@@ -159,6 +159,28 @@ TEST_F(ShellWiring, PreferencesRefuseANumberOutOfRangeAndKeepTheRest) {
     EXPECT_EQ(AppSettings().DefaultDelay, 35);
 }
 
+// Each label's mnemonic takes the focus into its field.
+TEST_F(ShellWiring, PreferencesLabelsLeadToTheirFields) {
+    Start();
+    int checked = 0;
+    OnNextDialog([&](QDialog& d) {
+        auto& dialog = dynamic_cast<CPreferencesDialog&>(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        const std::pair<Qt::Key, CRangeEdit*> keys[] = {{Qt::Key_D, dialog.DelayEdit()},
+                                                        {Qt::Key_U, dialog.UndoEdit()},
+                                                        {Qt::Key_H, dialog.HorizontalEdit()},
+                                                        {Qt::Key_V, dialog.VerticalEdit()}};
+        for (const auto& [key, edit] : keys) {
+            QTest::keyClick(&d, key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), edit->Edit()) << char(key);
+            ++checked;
+        }
+        d.reject();
+    });
+    ASSERT_TRUE(Choose({"Edit"}, ID_PREFERENCES));
+    EXPECT_EQ(checked, 4);
+}
+
 // Print puts the current frame on the page as the canvas shows it, at its own size.
 TEST_F(ShellWiring, PrintWritesTheCurrentFrameOnThePage) {
     StartWith(3, 160, 120);

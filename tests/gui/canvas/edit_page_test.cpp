@@ -99,10 +99,10 @@ TEST_F(EditPage, PagesWriteTheirSettings) {
     auto* shape = Shown<CShapeSelectionPage>();
     Type(shape->m_pRound, "25");
     EXPECT_EQ(settings.SelectionRoundCorner, 25);
-    // Every accepted keystroke is stored: 7 is, 75 is beyond 50 and refused.
+    // Every accepted keystroke is stored: 7 is, 75 is beyond 50 and becomes 50.
     Type(shape->m_pRound, "75");
-    EXPECT_EQ(settings.SelectionRoundCorner, 7);
-    EXPECT_EQ(shape->m_pRound->text(), "7");
+    EXPECT_EQ(settings.SelectionRoundCorner, 50);
+    EXPECT_EQ(shape->m_pRound->text(), "50");
     shape->m_pEqual->click();
     EXPECT_EQ(settings.EqualWidthAndHeight, 1);
 

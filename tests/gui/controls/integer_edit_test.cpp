@@ -79,8 +79,15 @@ constexpr int kMin = INT_MIN + 1;
 TEST(IntegerEdit, KeyRules) {
     // clang-format off
     const Case cases[] = {
-        {"below the minimum puts the value back", 10, 100, 50, {"50", 0, 2}, "5", "50", 50, {}, 1},
-        {"no sign without negatives", 0, 32767, 3, {"3", 0, 0}, "-+", "3", 3, {}, 2},
+        {"short of the minimum waits", 10, 100, 50, {"50", 0, 2}, "5", "5", 50, {}, 0},
+        {"on the way to the range", 10, 100, 50, {"50", 0, 2}, "15", "15", 15, {15}, 0},
+        {"short of the minimum when left", 10, 100, 50, {"50", 0, 2}, "5!", "10", 10, {10}, 1},
+        {"past the maximum at once", 0, 255, 0, {"", 0, 0}, "300", "255", 255, {3, 30, 255}, 1},
+        {"below a negative minimum at once", -100, 100, 0, {"", 0, 0}, "-500", "-100", -100,
+         {-5, -50, -100}, 1},
+        {"a minus without negatives is the minimum", 0, 32767, 3, {"3", 0, 0}, "-+", "0", 0, {0},
+         2},
+        {"a minus typed first", 0, 32767, 20, {"20", 0, 2}, "-5", "0", 0, {0}, 1},
         {"minus at the start", -1000, 1000, 25, {"25", 0, 0}, "-", "-25", -25, {-25}, 0},
         {"plus at the start, same value", -1000, 1000, 25, {"25", 0, 0}, "+", "+25", 25, {}, 0},
         {"plus needs a positive maximum", -10, 0, -5, {"", 0, 0}, "+", "", -5, {}, 1},
@@ -97,9 +104,10 @@ TEST(IntegerEdit, KeyRules) {
         {"a sign alone stays", -1000, 1000, 4, {"-", 1, 1}, "=", "-", 4, {}, 0},
         {"paste goes through", 0, 1000, 0, {"", 0, 0}, "[42]", "42", 42, {42}, 0},
         {"paste with a letter", 0, 1000, 3, {"3", 1, 1}, "[4x]", "3", 3, {}, 1},
-        {"pasted sign the range refuses", 0, 1000, 3, {"3", 0, 0}, "[-2]", "3", 3, {}, 1},
+        {"pasted minus below the range", 0, 1000, 3, {"3", 0, 0}, "[-2]", "0", 0, {0}, 1},
         {"pasted sign at the start", -1000, 1000, 3, {"3", 0, 1}, "[-20]", "-20", -20, {-20}, 0},
-        {"overflowing paste", kMin, INT_MAX, 5, {"", 0, 0}, "[4294967296]", "5", 5, {}, 1},
+        {"overflowing paste", kMin, INT_MAX, 5, {"", 0, 0}, "[4294967296]", "2147483647", INT_MAX,
+         {INT_MAX}, 1},
         {"overflowing key", kMin, INT_MAX, INT_MAX, {"2147483647", 10, 10}, "0", "2147483647",
          INT_MAX, {}, 1},
     };
@@ -107,15 +115,16 @@ TEST(IntegerEdit, KeyRules) {
     RunCases<IntegerEditModel>(cases);
 }
 
-TEST(IntegerEdit, RefusedNumberPutsTheCaretWhereTheSelectionStarted) {
+TEST(IntegerEdit, ANumberPastTheMaximumBecomesItWithTheCaretAtItsEnd) {
     IntegerEditModel m;
     m.m_nMin = 0;
     m.m_nMax = 100;
     m.SetValue(50);
     m.SetState({"50", 1, 1});
     m.TypeChar('9');  // 590
-    EXPECT_EQ(m.State().text, "50");
-    EXPECT_EQ(m.State().Caret(), 2);
+    EXPECT_EQ(m.State().text, "100");
+    EXPECT_EQ(m.Value(), 100);
+    EXPECT_EQ(m.State().Caret(), 3);
 }
 
 TEST(NumberEdit, KeyRules) {
@@ -159,7 +168,7 @@ TEST(IntegerEdit, WidgetTypesPastesAndRefuses) {
     edit.selectAll();
     QApplication::clipboard()->setText("4294967296");
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), "-5");
+    EXPECT_EQ(edit.text(), "1000");
     edit.selectAll();
     QTest::keyClicks(&edit, "x9");
     EXPECT_EQ(edit.text(), "9");

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -308,6 +309,42 @@ TEST_F(VideoWebExport, ExportHtmlWritesThePageAndThePictureItShows) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// The dialog asks about the page the user named; the picture written beside it under another
+// name is replaced only when the user says so.
+TEST_F(VideoWebExport, ExportHtmlAsksBeforeReplacingThePictureBesideThePage) {
+    StartTransparent(2);
+    const QString gif = dir.filePath("site.gif"), page = dir.filePath("site.htm");
+    const QByteArray mine = "not the animation";
+    {
+        QFile f(gif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+    }
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        messages.clear();
+        SetMessageBoxHandler([this, answer](QMessageBox::Icon, const QString& t,
+                                            QMessageBox::StandardButtons buttons) {
+            messages << t;
+            return buttons.testFlag(answer) ? answer : QMessageBox::Ok;
+        });
+        AnswerDialog(page);
+        ASSERT_TRUE(Choose({"File"}, ID_EXPORT_HTML));
+        EXPECT_EQ(messages, QStringList{FormatMessage(IDS_REPLACE_EXISTING_FILE, gif)});
+        const std::vector<uint8_t> shown = FileBytes(gif);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(
+                QByteArray(reinterpret_cast<const char*>(shown.data()), qsizetype(shown.size())),
+                mine);
+            EXPECT_FALSE(QFileInfo::exists(page));
+        } else {
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(std::string(shown.begin(), shown.begin() + 3), "GIF");
+            EXPECT_TRUE(QFileInfo::exists(page));
+        }
+    }
+}
+
 TEST_F(VideoWebExport, ThePreviewsOpenTheirPagesInTheBrowser) {
     StartTransparent(2);
     QAction* gif = MenuItem({"File"}, ID_PREVIEW_GIF_BROWSER);
@@ -333,6 +370,13 @@ TEST_F(VideoWebExport, ThePreviewsOpenTheirPagesInTheBrowser) {
     EXPECT_TRUE(opened[2].toLocalFile().endsWith("/help/index.html"))
         << opened[2].toString().toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // No browser starts: each preview says which page it could not show.
+    SetWebBrowserOpener([](const QUrl&) { return false; });
+    ASSERT_TRUE(Choose({"File"}, ID_PREVIEW_GIF_BROWSER));
+    ASSERT_TRUE(Choose({"File"}, ID_PREVIEW_SWF_BROWSER));
+    EXPECT_EQ(messages, (QStringList{FormatMessage(IDS_NO_BROWSER, folder + "/Giftemp.htm"),
+                                     FormatMessage(IDS_NO_BROWSER, folder + "/Flashtemp.htm")}));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "gui/app/animotra_view.h"
 #include "gui/app/frames_list_view.h"
 #include "gui/app/property_pages.h"
+#include "gui/canvas/edit_picture_view.h"
 #include "gui/controls/integer_edit.h"
 #include "gui/controls/zoom.h"
 #include "gui/optimize/matte_color_button.h"
@@ -256,6 +257,28 @@ TEST_F(OptimizePageTest, TheToolbarMovesBetweenFramesAndZoomsBothPanes) {
     EXPECT_EQ(view->OriginalPane()->horizontalScrollBar()->value(), 30);
     Tool(ID_OPT_ZOOM_ACTUAL)->trigger();
     EXPECT_EQ(view->Zoom(), 1);
+}
+
+// The View menu's zoom acts on the optimisation view while the page shows, and is checked by
+// its zoom; on the Preview page there is nothing to zoom.
+TEST_F(OptimizePageTest, TheViewMenusZoomActsOnTheOptimisationView) {
+    Open(2, 100, 80);
+    const int canvasZoom = frame->View()->EditPictureView()->GetZoom();
+    const struct {
+        int command;
+        int zoom;
+    } cases[] = {{ID_ZOOM_IN_2X + 1, 3}, {ID_ZOOM_OUT_8, -8}, {ID_ZOOM_ACTUAL, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Choose({"View", "Zoom"}, c.command)) << c.command;
+        EXPECT_EQ(view->Zoom(), c.zoom);
+        EXPECT_EQ(view->OriginalPane()->Zoom(), c.zoom);
+        EXPECT_TRUE(MenuItem({"View", "Zoom"}, c.command)->isChecked());
+    }
+    EXPECT_EQ(frame->View()->EditPictureView()->GetZoom(), canvasZoom)
+        << "the canvas keeps its own";
+    frame->View()->ActivatePage(kModePreview);
+    EXPECT_FALSE(MenuItem({"View", "Zoom"}, ID_ZOOM_ACTUAL)->isEnabled());
+    frame->View()->ActivatePage(kModeEdit);
 }
 
 TEST_F(OptimizePageTest, OnlyTheOptimizedImageTakesTheWholePage) {

@@ -17,12 +17,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include "../app_fixture.h"
 #include "actions/text_object_commands.h"
 #include "base/byte_stream.h"
 #include "document/refresh.h"
+#include "gui/app/animation_view_bar.h"
 #include "gui/app/animotra_view.h"
+#include "gui/app/property_pages.h"
 #include "gui/canvas/edit_picture_frame.h"
 #include "gui/canvas/edit_picture_view.h"
 #include "gui/controls/color_button.h"
@@ -500,6 +503,112 @@ TEST_F(PropertyBars, ShadowOfEveryTypeIsBuiltWhereTheObjectComputesIt) {
     for (int t = 1; t <= 9; ++t) EXPECT_FALSE(sb->TypeButton(t)->GetCheck()) << t;
     sb->ShadowCheck()->click();
     EXPECT_FALSE(o->HasShadow());
+}
+
+// A number typed key by key into a field is one undo step once the field is left or Enter
+// confirms it: the step gives back the value from before, and the value kept is the number
+// typed or, beyond the field's range, its limit.
+TEST_F(PropertyBars, ATypedNumberIsOneUndoStep) {
+    CFramePropertiesPage* page = frame->AnimationViewBar()->FramePage();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const auto shown = [&](int kind) {
+        return Doc().GetFrame(0)->m_instances.GetByObject(objects[kind].get());
+    };
+    const auto rect = [&] { return static_cast<CRectShape*>(objects[kObjRectangle]->GetShape()); };
+    const struct {
+        const char* name;
+        int kind;
+        std::function<CIntegerEdit*()> edit;
+        const char* typed;
+        std::function<int()> field;
+        int kept;
+        bool enter;  // else the focus leaves
+    } cases[] = {
+        {"delay", kObjImage, [&] { return page->Delay()->Edit(); }, "150",
+         [&] { return int(Doc().GetFrame(0)->m_nDelay); }, 150, true},
+        {"a minus delay is the least", kObjImage, [&] { return page->Delay()->Edit(); }, "-5",
+         [&] { return int(Doc().GetFrame(0)->m_nDelay); }, 0, false},
+        {"transparency", kObjImage, [&] { return bar->ImageGeneralBar()->TransparencyEdit(); },
+         "120", [&] { return int(shown(kObjImage)->m_nTransparency); }, 120, false},
+        {"transparency past its end", kObjImage,
+         [&] { return bar->ImageGeneralBar()->TransparencyEdit(); }, "300",
+         [&] { return int(shown(kObjImage)->m_nTransparency); }, 255, true},
+        {"position", kObjImage, [&] { return bar->ImageGeneralBar()->XEdit(); }, "-150",
+         [&] { return shown(kObjImage)->m_nLeft; }, -150, false},
+        {"size", kObjRectangle, [&] { return bar->RectGeneralBar()->WidthEdit(); }, "180",
+         [&] { return int(rect()->m_dWidth); }, 180, true},
+        {"size short of its range", kObjRectangle,
+         [&] { return bar->RectGeneralBar()->WidthEdit(); }, "0",
+         [&] { return int(rect()->m_dWidth); }, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.kind);
+        // The frame the frames list shows, as choosing its row does.
+        page->SetFrame(Doc().GetFrame(0));
+        CIntegerEdit* edit = c.edit();
+        const int before = c.field();
+        const size_t steps = Doc().m_undoManager.UndoCount();
+        Type(edit, c.typed);
+        if (c.enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            frame->View()->EditPictureView()->setFocus();
+        if (!c.enter) {
+            EXPECT_FALSE(edit->hasFocus());
+        }
+        EXPECT_EQ(c.field(), c.kept);
+        EXPECT_EQ(edit->text().toInt(), c.kept);
+        EXPECT_EQ(Doc().m_undoManager.UndoCount(), steps + 1);
+        if (std::string(c.name).find("delay") != std::string::npos) {
+            EXPECT_EQ(UndoText(), "Undo Modify Frame's Delay");
+        }
+        Doc().OnEditUndo();
+        EXPECT_EQ(c.field(), before);
+    }
+}
+
+// A control of a value that cannot change now looks so: with the shadow off every control of
+// the Shadow page but its check is disabled, labels and icons too; the stroke width's arrows
+// follow the width's edit.
+TEST_F(PropertyBars, ControlsOfValuesThatCannotChangeLookDisabled) {
+    Select(kObjImage);
+    auto* sb = bar->ShadowBar();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "shadow on" : "shadow off");
+        int labels = 0;
+        for (QWidget* w : sb->findChildren<QWidget*>()) {
+            if (w == sb->ShadowCheck() || !w->isVisibleTo(sb)) continue;
+            EXPECT_EQ(w->isEnabled(), on)
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                ++labels;
+                // What a disabled label shows differs from its enabled look.
+                if (!on) {
+                    const QImage off = label->grab().toImage();
+                    label->setEnabled(true);
+                    EXPECT_NE(label->grab().toImage(), off) << label->text().toStdString();
+                    label->setEnabled(false);
+                }
+            }
+        }
+        EXPECT_GE(labels, 11);  // "Color:", five captions and five icons of the shown rows
+        sb->ShadowCheck()->click();
+    }
+
+    Select(kObjRectangle);
+    auto* fs = bar->FillStrokeBar();
+    auto* spin = fs->findChild<CSpinButtons*>(QStringLiteral("StrokeWidthEditSpin"));
+    ASSERT_NE(spin, nullptr);
+    for (const bool stroked : {false, true}) {
+        fs->StrokeCheck()->click();
+        EXPECT_EQ(fs->WidthEdit()->isEnabled(), stroked);
+        EXPECT_EQ(spin->isEnabled(), stroked);
+        for (QToolButton* arrow : spin->findChildren<QToolButton*>())
+            EXPECT_EQ(arrow->isEnabled(), stroked);
+    }
 }
 
 // Every value edit of the Appearance and Shadow pages, typed: the field it writes, the undo
