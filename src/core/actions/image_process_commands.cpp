@@ -91,7 +91,7 @@ std::unique_ptr<CSwapImageCommand> GiveImage(CFrameObject& object, ImagePtr imag
         object.SetImage(std::move(image));
         object.SetShape(nullptr);
     } else {
-        command->SetImage(&object, object.m_nKind, object.TakeImage());
+        command->SetImage(&object, object.m_nKind, object.ShareImage());
         object.SetImage(std::move(image));
     }
     object.m_nKind = kObjImage;

@@ -47,7 +47,7 @@ std::unique_ptr<CSwapImageCommand> SavePicture(CFrameObject& object) {
     if (CShape* shape = object.GetShape())
         command->SetShape(&object, object.m_nKind, shape);
     else
-        command->SetImage(&object, kObjImage, object.TakeImage());
+        command->SetImage(&object, kObjImage, object.ShareImage());
     return command;
 }
 
@@ -133,7 +133,7 @@ void RemoveObjects(CAnimotraDoc& doc, const std::vector<CFrameObject*>& objects,
 
 // Swap image.
 
-void CSwapImageCommand::SetImage(CFrameObject* object, int kind, ImagePtr image) {
+void CSwapImageCommand::SetImage(CFrameObject* object, int kind, SharedImage image) {
     m_object.reset(object);
     m_nKind = kind;
     m_image = std::move(image);
@@ -152,7 +152,7 @@ bool CSwapImageCommand::Exchange(CAnimotraDoc& doc) {
     if (!object) return false;
     // Make the picture that comes back first, so a render that gives nothing changes nothing
     // (and the object never receives a null picture).
-    ImagePtr incoming;
+    SharedImage incoming;
     if (m_nKind != kObjImage) {
         if (!m_shape) return false;
         incoming = m_shape->Render();
@@ -163,11 +163,11 @@ bool CSwapImageCommand::Exchange(CAnimotraDoc& doc) {
 
     const int32_t savedKind = object->m_nKind;
     RefPtr<CShape> savedShape;
-    ImagePtr savedImage;
+    SharedImage savedImage;
     if (savedKind != kObjImage)
         savedShape.reset(object->GetShape());
     else
-        savedImage = object->TakeImage();
+        savedImage = object->ShareImage();
 
     object->m_nKind = m_nKind;
     object->SetShape(m_nKind != kObjImage ? m_shape.get() : nullptr);
@@ -244,7 +244,7 @@ std::unique_ptr<CObjectCommand> ScaleObject(CFrameObject* object, CAnimotraDoc& 
         return nullptr;
     }
     auto command = std::make_unique<CSwapImagePosCommand>();
-    command->SetImage(object, kObjImage, object->TakeImage());
+    command->SetImage(object, kObjImage, object->ShareImage());
     command->SetShadowOffset(object->m_nShadowOffsetX, object->m_nShadowOffsetY);
     ScaleShadowOffsets(*object, scaleX, scaleY);
     TakeRenderedImage(*object, std::move(img));

@@ -65,8 +65,8 @@ void RemoveObjects(CAnimotraDoc& doc, const std::vector<CFrameObject*>& objects,
 // object's and moves the placements back (then forward again).
 class CSwapImageCommand : public CObjectCommand {
 public:
-    // kind 0: the command owns the image (the object's picture before the edit).
-    void SetImage(CFrameObject* object, int kind, ImagePtr image);
+    // kind 0: the command holds the image (the object's picture before the edit).
+    void SetImage(CFrameObject* object, int kind, SharedImage image);
     // Any other kind: the shape is held.
     void SetShape(CFrameObject* object, int kind, CShape* shape);
     void SetOffset(int dx, int dy) {
@@ -87,7 +87,7 @@ private:
     int32_t m_nKind = 0;
     int32_t m_nOffsetX = 0;
     int32_t m_nOffsetY = 0;
-    ImagePtr m_image;
+    SharedImage m_image;
     RefPtr<CShape> m_shape;
 };
 

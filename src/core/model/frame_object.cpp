@@ -45,9 +45,12 @@ CFrameObject::CFrameObject(const CFrameObject& o)
         img = m_pShape->Render();
     }
     // A render that gives nothing keeps the picture the source shows, as every re-render does.
-    if (!img && o.m_pImage) img = DibCopy(o.m_pImage.get());
-    // Size and depth follow the image actually set, not the source's fields.
-    SetImage(std::move(img));
+    // Size and depth follow the image actually set, not the source's fields. The source's
+    // picture is shared: whichever of the two is painted on later copies it first.
+    if (img)
+        SetImage(std::move(img));
+    else
+        SetImage(o.m_pImage);
     if (o.m_pShadowImage && m_pImage) UpdateShadow();
 }
 
@@ -69,17 +72,21 @@ CFrameObject* CFrameObject::SnapshotCopy() const {
     copy->m_nShadowSkew = m_nShadowSkew;
     copy->m_nShadowPerspective = m_nShadowPerspective;
     copy->m_bKeepAspectRatio = m_bKeepAspectRatio;
-    if (m_pImage) copy->SetImage(DibCopy(m_pImage.get()));
-    if (m_pShadowImage) copy->m_pShadowImage = DibCopy(m_pShadowImage.get());
+    copy->SetImage(m_pImage);
+    copy->m_pShadowImage = m_pShadowImage;
     return copy;
 }
 
-void CFrameObject::SetImage(ImagePtr img) {
+void CFrameObject::SetImage(SharedImage img) {
     m_pImage = std::move(img);
+    TakeFields();
+}
+
+void CFrameObject::TakeFields() {
     if (m_pImage) {
         m_nWidth = DibWidth(m_pImage.get());
         m_nHeight = DibHeight(m_pImage.get());
-        m_nBitCount = m_pImage->biBitCount;
+        m_nBitCount = m_pImage.get()->biBitCount;
         m_pBits = DibGetBits(m_pImage.get());
     } else {
         m_nWidth = m_nHeight = m_nBitCount = 0;
@@ -88,8 +95,14 @@ void CFrameObject::SetImage(ImagePtr img) {
 }
 
 ImagePtr CFrameObject::TakeImage() {
-    ImagePtr img = std::move(m_pImage);
+    ImagePtr img = m_pImage.Take();
     SetImage(nullptr);
+    return img;
+}
+
+Image* CFrameObject::WritableImage() {
+    Image* img = m_pImage.Writable();
+    TakeFields();
     return img;
 }
 

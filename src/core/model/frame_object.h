@@ -10,6 +10,7 @@
 #include "model/shape.h"
 #include "raster/dib.h"
 #include "raster/geometry.h"
+#include "raster/shared_image.h"
 
 namespace animotra {
 
@@ -44,23 +45,33 @@ public:
     CFrameObject(const CFrameObject& other);
     CFrameObject& operator=(const CFrameObject&) = delete;
     ~CFrameObject() override;
-    // A copy that draws exactly as this object draws now, for work on another thread: the
-    // image and the shadow copied as they stand, every field kept, no shape (nothing is
-    // rendered again). The caller takes the first reference.
+    // A copy that draws exactly as this object draws now, for work on another thread: every
+    // field kept, no shape (nothing is rendered again), and the very same picture and shadow,
+    // shared rather than copied; an edit of this object replaces them and leaves the copy's
+    // alone. The caller takes the first reference.
     CFrameObject* SnapshotCopy() const;
 
     // Image and shape.
-    // Takes the image (or clears it for null); the previous one is freed either way, since an
-    // ImagePtr cannot be left with two owners. The shadow is not touched.
-    void SetImage(ImagePtr img);
-    // Detaches and returns the current image without freeing it.
+    // Takes the image (or clears it for null); this object lets go of its previous one, which
+    // is freed unless another holder still has it. The shadow is not touched.
+    void SetImage(SharedImage img);
+    // Detaches and returns the current image: the picture itself when nobody else holds it,
+    // else a copy.
     ImagePtr TakeImage();
+    // Another holder of the current picture (an undo step that keeps it), copying nothing.
+    SharedImage ShareImage() const { return m_pImage; }
+    // The picture to paint on in place, copied first when a snapshot or an undo step shares
+    // it, so they go on showing what they were given. Every change in place goes through
+    // here; null without a picture or when the copy cannot be made.
+    Image* WritableImage();
     void SetShape(CShape* shape);
     CShape* GetShape() const { return m_pShape.get(); }
     const Image* GetImage() const { return m_pImage.get(); }
-    Image* GetImage() { return m_pImage.get(); }
     const Image* GetShadowImage() const { return m_pShadowImage.get(); }
-    bool HasShadow() const { return m_pShadowImage != nullptr; }
+    // Holders of the picture and of the shadow, this object included (0 without one).
+    int32_t ImageUseCount() const { return m_pImage.UseCount(); }
+    int32_t ShadowUseCount() const { return m_pShadowImage.UseCount(); }
+    bool HasShadow() const { return bool(m_pShadowImage); }
 
     // The shape's scaled size, else the image's size.
     virtual DSize GetSize() const;
@@ -110,7 +121,7 @@ public:
     int32_t m_nHeight = 0;
     int32_t m_nBitCount = 0;
     int32_t m_nResamplingFilter = 5;
-    uint8_t* m_pBits = nullptr;
+    const uint8_t* m_pBits = nullptr;  // read only: writers go through WritableImage
     std::string m_strName;
     int32_t m_nShadowType = kShadowDownRight;
     int32_t m_nShadowOffsetX = 5;
@@ -127,8 +138,10 @@ public:
     int32_t m_nKind = kObjImage;
 
 private:
-    ImagePtr m_pImage;
-    ImagePtr m_pShadowImage;
+    void TakeFields();
+
+    SharedImage m_pImage;
+    SharedImage m_pShadowImage;
     RefPtr<CShape> m_pShape;
 };
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/byte_stream.h"
 #include "imageio/image_io.h"
 #include "optimize/optimize_view_logic.h"
 
@@ -66,7 +67,11 @@ std::unique_ptr<COptimizeRunResult> RunOptimizer(std::unique_ptr<CAnimation> sna
     pack.format = kFormatGIF;
     list.FillGifExportData(a, pack, gifData, false);
     gifData.globalPalette = options.globalPalette ? 1 : 0;
-    r->size = CCalcuGifModule::CalcuGifImgLength(&pack, nullptr);
+    MemorySink bytes;
+    if (SaveImageToSink(&pack, bytes, nullptr) != ORV_OK) return r;
+    if (options.cancelled && options.cancelled()) return r;
+    r->size = bytes.Tell();
+    r->gif = std::make_shared<const std::vector<uint8_t>>(std::move(bytes.Data()));
 
     std::vector<uint8_t> flags;
     for (const COptimizedFrame& e : list.entries) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 
 #include "actions/files_as_frames.h"
 #include "actions/transform_actions.h"
@@ -44,6 +46,23 @@ static void InitResources() {
 }
 
 namespace animotra::gui {
+
+namespace {
+
+// Puts a window that was just shown on the screen before the program goes on with long work.
+// Only the window system's answer to the showing is waited for, a second at most, with user
+// input held back: nothing has started yet that an event could run into.
+void PaintNow(QWidget& window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000 &&
+           !(window.windowHandle() && window.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    window.repaint();
+}
+
+}  // namespace
 
 CAnimotraApp::CAnimotraApp() = default;
 
@@ -78,11 +97,7 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
     // A file named on the command line is opened; without one the program starts with a blank
     // animation, without the New Animation dialog.
     const QString file = arguments.isEmpty() ? QString() : arguments.front();
-    if (file.isEmpty()) {
-        OnFileNew();
-    } else if (!OpenDocumentFile(file)) {
-        return false;
-    }
+    if (file.isEmpty()) OnFileNew();
     if (options.registerDesktopFiles) RegisterDesktopFiles();
     // The window comes back where the user left it; the first run fills the screen.
     QSettings& raw = m_store->Raw();
@@ -94,6 +109,12 @@ bool CAnimotraApp::InitInstance(const QStringList& arguments, const StartOptions
         m_frame->showMaximized();
     else
         m_frame->show();
+    if (!file.isEmpty()) {
+        // Reading a long animation takes seconds: the window is on the screen first, and the
+        // open's progress shows in its status bar.
+        PaintNow(*m_frame);
+        if (!OpenDocumentFile(file)) return false;
+    }
     m_frame->Router().UpdateAll();
     OfferRecovery();
     return true;

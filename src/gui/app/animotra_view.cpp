@@ -40,7 +40,7 @@ CAnimotraView::CAnimotraView(QWidget* parent) : QWidget(parent) {
     m_optimize = new COptimizeFrameWnd;
     m_tabs->addTab(ScrollingArea(m_optimize), tr("Optimize"));
     m_preview = new CPreviewGIFView;
-    m_tabs->addTab(ScrollingArea(m_preview), tr("Preview"));
+    m_tabs->addTab(CPreviewGIFView::MakePage(m_preview), tr("Preview"));
     m_zoomViews[kModeEdit] = m_canvas;
     m_zoomViews[kModeEffects] = m_effects->View();
     connect(m_tabs, &QTabWidget::currentChanged, this, &CAnimotraView::OnChangeActiveTab);

@@ -270,19 +270,33 @@ void CDocumentShell::EnterPreview() {
     const std::filesystem::path path = PreviewGifPath();
     m_previewShown = true;
     page->SetMatte(m_doc->m_clrMatte);
-    // The file of the last visit still shows the animation while nothing has changed since.
+    // The file of the last visit still shows the animation while nothing has changed since,
+    // neither the frames nor the output options.
+    const CGifOutputOptions options = CGifOutputOptions::Of(*m_doc);
     std::error_code ec;
     if (m_previewRevision && *m_previewRevision == m_doc->Revision() &&
-        std::filesystem::exists(path, ec)) {
+        m_previewOptions == options && std::filesystem::exists(path, ec)) {
         page->Navigate(QUrl(PreviewUrlText(path), QUrl::StrictMode));
         return;
     }
     m_previewRevision.reset();
+    // The Optimize page's last run already wrote this animation's file into memory.
+    if (const auto gif = m_frame.View()->OptimizePage()->View()->BuiltGif()) {
+        if (WritePreviewBytes(path, *gif)) {
+            m_previewRevision = m_doc->Revision();
+            m_previewOptions = options;
+            page->Navigate(
+                QUrl(PreviewUrlText(path), QUrl::StrictMode),
+                QByteArray(reinterpret_cast<const char*>(gif->data()), qsizetype(gif->size())));
+            return;
+        }
+    }
     page->ShowWriting();
     if (!m_previewWriter) {
         m_previewWriter = std::make_unique<CPreviewWriter>(
             [this](uint64_t& revision) -> std::unique_ptr<CAnimation> {
                 revision = m_doc->Revision();
+                m_writingOptions = CGifOutputOptions::Of(*m_doc);
                 if (m_doc->GetFrameCount() == 0) return nullptr;
                 return SnapshotAnimation(*m_doc);
             },
@@ -294,7 +308,9 @@ void CDocumentShell::EnterPreview() {
 }
 
 void CDocumentShell::OnPreviewWritten(bool ok, uint64_t revision) {
-    const bool current = revision == m_doc->Revision();
+    const bool current =
+        revision == m_doc->Revision() && m_writingOptions == CGifOutputOptions::Of(*m_doc);
+    if (ok && current) m_previewOptions = m_writingOptions;
     if (!m_previewShown) {
         // Kept for the next visit, which then has nothing to write.
         if (ok && current) m_previewRevision = revision;

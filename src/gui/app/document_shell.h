@@ -14,6 +14,7 @@
 #include "document/animotra_doc.h"
 #include "document/doc_windows.h"
 #include "gui/io/open_file_ui.h"
+#include "gui/optimize/optimize_page.h"
 #include "gui/platform/command_router.h"
 #include "gui/platform/progress_status_bar.h"
 
@@ -123,6 +124,8 @@ private:
     bool m_quiet = false;
     // The document's revision the Preview page's file was written from.
     std::optional<uint64_t> m_previewRevision;
+    // The output options of the preview file, and of the one being written.
+    CGifOutputOptions m_previewOptions, m_writingOptions;
     std::unique_ptr<CPreviewWriter> m_previewWriter;
     bool m_previewShown = false;
 };

@@ -1,7 +1,13 @@
 #include "gui/app/preview_page.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QMovie>
+#include <QPixmap>
+#include <QScrollArea>
+#include <fstream>
 
 #include "files/html_pages.h"
 #include "files/save_roads.h"
@@ -19,15 +25,30 @@ CPreviewGIFView::CPreviewGIFView(QWidget* parent) : QLabel(parent) {
 
 CPreviewGIFView::~CPreviewGIFView() = default;
 
+QScrollArea* CPreviewGIFView::MakePage(CPreviewGIFView* view) {
+    auto* page = new QScrollArea;
+    page->setObjectName(QStringLiteral("PreviewScrollArea"));
+    page->setFrameShape(QFrame::NoFrame);
+    // The label fills the page while the picture fits and takes the picture's size when it does
+    // not, so the page scrolls.
+    page->setWidgetResizable(true);
+    page->setAlignment(Qt::AlignCenter);
+    page->setWidget(view);
+    return page;
+}
+
 void CPreviewGIFView::ShowEmpty() {
     if (m_movie) {
         m_movie->stop();
         delete m_movie;
         m_movie = nullptr;
     }
+    delete m_bytes;
+    m_bytes = nullptr;
     m_url.clear();
     m_writing = false;
     setMovie(nullptr);
+    setPixmap(QPixmap());
     // The empty page of a browser is white, whatever the matte.
     ShowPageColor(Qt::white);
     setText(tr("The animation is shown here as it will look in a web browser."));
@@ -51,14 +72,31 @@ void CPreviewGIFView::ShowWriting() {
 }
 
 void CPreviewGIFView::Navigate(const QUrl& url) {
+    // Read into memory: the file is rewritten at the next visit of the page.
+    QFile file(url.toLocalFile());
+    Navigate(url, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+void CPreviewGIFView::Navigate(const QUrl& url, QByteArray bytes) {
     ShowEmpty();
     m_url = url;
-    // Read into memory: the file is rewritten at the next visit of the page.
-    m_movie = new QMovie(url.toLocalFile(), "gif", this);
-    m_movie->setCacheMode(QMovie::CacheAll);
     setText(QString());
     // The page the animation is shown on takes the matte, as the exported page would.
     ShowPageColor(QColor(QString::fromStdString(PreviewBackgroundColor(m_matte))));
+    // The movie decodes each frame from the file's bytes as it comes round: holding every
+    // decoded frame would take as much memory again as the animation itself.
+    m_bytes = new QBuffer(this);
+    m_bytes->setData(std::move(bytes));
+    m_bytes->open(QIODevice::ReadOnly);
+    QImageReader probe(m_bytes, "gif");
+    if (probe.imageCount() <= 1) {
+        // A still picture: nothing to play, so no timer repaints it.
+        setPixmap(QPixmap::fromImage(probe.read()));
+        return;
+    }
+    m_bytes->seek(0);
+    m_movie = new QMovie(m_bytes, "gif", this);
+    m_movie->setCacheMode(QMovie::CacheNone);
     setMovie(m_movie);
     m_movie->start();
 }
@@ -77,6 +115,28 @@ bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& p
                      CProgressCallback* progress) {
     if (path.empty() || animation.GetFrameCount() == 0) return false;
     return animation.SaveToFile(path, {}, progress);
+}
+
+bool WritePreviewBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    if (path.empty() || bytes.empty()) return false;
+    // No sync to the disk: the file lives in this process's private folder and is made again
+    // when it is missing, and the write runs on the interface thread.
+    std::filesystem::path part = path;
+    part += ".part";
+    std::error_code ec;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(part, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(part, path, ec);
+    if (!ec) return true;
+    std::filesystem::remove(part, ec);
+    return false;
 }
 
 CPreviewWriter::CPreviewWriter(SnapshotSource source, std::filesystem::path path, QObject* parent)

@@ -1,8 +1,10 @@
 // The Preview page: the animation written as a GIF in the process's private temporary folder and
 // played back. Without a written animation it shows its empty state; while the file is being
-// written it says so.
+// written it says so. The page sits in a scroll area of its own, so a picture larger than the
+// page scrolls instead of widening the main window.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QLabel>
 #include <QTimer>
@@ -12,8 +14,11 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
+class QBuffer;
 class QMovie;
+class QScrollArea;
 
 namespace animotra {
 class CAnimation;
@@ -30,6 +35,8 @@ public:
 
     // Plays the GIF file the URL names, on the matte colour given last.
     void Navigate(const QUrl& url);
+    // Plays the GIF file the URL names from bytes already in memory, which are that file's.
+    void Navigate(const QUrl& url, QByteArray bytes);
     // The colour a browser would show around and under the animation (0x00BBGGRR; 0x1000000
     // or more, no matte, shows white). It shows from the next Navigate on.
     void SetMatte(uint32_t matte) { m_matte = matte; }
@@ -42,12 +49,18 @@ public:
     bool IsEmpty() const { return m_url.isEmpty(); }
     bool IsWriting() const { return m_writing; }
     const QUrl& Url() const { return m_url; }
+    // The movie that plays, null when nothing moves (no file, or a file of one frame).
+    QMovie* Movie() const { return m_movie; }
+
+    // The scroll area the page is shown in: the main view's Preview tab.
+    static QScrollArea* MakePage(CPreviewGIFView* view);
 
 private:
     QUrl m_url;
     void ShowPageColor(const QColor& color);
 
     QMovie* m_movie = nullptr;
+    QBuffer* m_bytes = nullptr;
     bool m_writing = false;
     uint32_t m_matte = 0xFFFFFF;
 };
@@ -61,6 +74,9 @@ QString PreviewUrlText(const std::filesystem::path& path);
 // step failed.
 bool WritePreviewGif(const CAnimation& animation, const std::filesystem::path& path,
                      CProgressCallback* progress = nullptr);
+// Writes a GIF already made in memory as the preview file, replacing it whole; false when any
+// step failed (the old file is then left as it was).
+bool WritePreviewBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Writes the preview GIF on a worker thread, so a long animation never holds up the window. A
 // request waits a short debounce, then the snapshot of the animation is taken on the interface

@@ -120,7 +120,7 @@ private:
     bool m_bEraser;
     bool m_bChanged = false;
     std::vector<Point> m_points;
-    ImagePtr m_saved;
+    SharedImage m_saved;  // the picture before the stroke, for its undo step
     Point m_savedPos;
 };
 
@@ -148,7 +148,7 @@ bool CPaintTool::OnLButtonDown(ICanvasHost& c, const ToolMouse& m) {
     }
     c.SetCapture(true);
     d.Set(CToolDragState::kTracking | CToolDragState::kFirstMove);
-    m_saved = DibCopy(object->GetImage());
+    m_saved = object->ShareImage();
     m_savedPos = {target->m_nLeft, target->m_nTop};
     c.BeginStroke(target);
     m_points.assign(1, pt);
@@ -174,7 +174,7 @@ bool CPaintTool::OnLButtonDown(ICanvasHost& c, const ToolMouse& m) {
 void CPaintTool::RenderSegment(ICanvasHost& c, Point p, Point q) {
     CObjectInstance* inst = c.StrokeTarget();
     if (!inst || !inst->GetObject() || !m_saved) return;
-    Image* bitmap = inst->GetObject()->GetImage();
+    Image* bitmap = inst->GetObject()->WritableImage();
     if (!bitmap) return;
     const CSettings& s = c.Settings();
     const int w = Width(s);
@@ -448,9 +448,8 @@ void CFloodFillTool::FillAt(ICanvasHost& c, CObjectInstance& inst, Point pt, uin
             object->SetShape(nullptr);
             object->SetImage(std::move(combined));
         } else {
-            ImagePtr old = object->TakeImage();
+            command.SetImage(object, object->m_nKind, object->ShareImage());
             object->SetImage(std::move(combined));
-            command.SetImage(object, object->m_nKind, std::move(old));
         }
         if (combinedPos != pos) {
             doc.OffsetObjectInstances(object, combinedPos.x - pos.x, combinedPos.y - pos.y);
@@ -464,12 +463,12 @@ void CFloodFillTool::FillAt(ICanvasHost& c, CObjectInstance& inst, Point pt, uin
             command.SetShape(object, object->m_nKind, object->GetShape());
             object->SetShape(nullptr);
         } else {
-            command.SetImage(object, object->m_nKind, DibCopy(object->GetImage()));
+            command.SetImage(object, object->m_nKind, object->ShareImage());
         }
         doc.m_undoManager.PushAction(std::move(action));
         doc.SetModifiedFlag();
         object->m_nKind = kObjImage;
-        Image* img = object->GetImage();
+        Image* img = object->WritableImage();
         const Point seedPt{pt.x - pos.x, pt.y - pos.y};
         // The fills take their seed and mask in the object's own pixels.
         const Point maskPos =

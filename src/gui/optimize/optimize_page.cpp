@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "base/resource_ids.h"
@@ -192,6 +194,14 @@ COptimizeView::COptimizeView(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 4; ++i) m_labels[i] = Named(new QLabel(texts[i], this), ids[i]);
     m_original = new COriginalViewWnd(this);
     m_optimized = new COptimizedViewWnd(this);
+    m_progress = Named(new QProgressBar(this), IDC_OPTIMIZE_PROGRESS);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    // The worker counts its frames; the bar reads the count a few times a second, so a long run
+    // sends nothing to the interface thread per frame.
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &COptimizeView::UpdateProgress);
     m_onlyOptimized =
         Named(new QCheckBox(tr("Only Show Optimized Image"), this), IDC_ONLY_SHOW_OPTIMIZED);
     m_preview = Named(new QPushButton(tr("Preview in Web Browser"), this), IDC_PREVIEW_IN_BROWSER);
@@ -213,6 +223,7 @@ COptimizeView::COptimizeView(QWidget* parent) : QWidget(parent) {
         m_sourceFrames.clear();
         if (!m_doc || m_doc->GetFrameCount() == 0) return std::unique_ptr<CAnimation>();
         for (CAnimFrame* f : m_doc->Frames()) m_sourceFrames.emplace_back(f);
+        m_runRevision = m_doc->Revision();
         // The size shown is that of the file Save As GIF writes with its remembered choice.
         globalPalette = m_doc->Settings().ConstructGlobalPalette != 0;
         return SnapshotAnimation(*m_doc);
@@ -276,6 +287,7 @@ void COptimizeView::Enter() {
     }
     UpdateSizeLabels();
     m_runner->Request(true);
+    m_progressTimer->start();
 }
 
 void COptimizeView::Leave() {
@@ -285,6 +297,8 @@ void COptimizeView::Leave() {
 
 void COptimizeView::DropResult() {
     m_runner->Cancel();
+    m_progressTimer->stop();
+    m_progress->hide();
     m_result.reset();
     m_sourceFrames.clear();
     m_optimized->SetResult(nullptr);
@@ -293,7 +307,21 @@ void COptimizeView::DropResult() {
 }
 
 void COptimizeView::Recompute() {
-    if (m_active) m_runner->Request();
+    if (!m_active) return;
+    m_runner->Request();
+    m_progressTimer->start();
+}
+
+void COptimizeView::UpdateProgress() {
+    const int total = m_runner->StepsTotal();
+    if (!m_active || !m_runner->Busy() || total <= 0) {
+        m_progress->hide();
+        if (!m_runner->Busy()) m_progressTimer->stop();
+        return;
+    }
+    m_progress->setRange(0, total);
+    m_progress->setValue(std::clamp(m_runner->StepsDone(), 0, total));
+    m_progress->show();
 }
 
 void COptimizeView::OnResult(std::shared_ptr<COptimizeRunResult> result) {
@@ -304,12 +332,27 @@ void COptimizeView::OnResult(std::shared_ptr<COptimizeRunResult> result) {
         m_sourceFrames[i]->SetDisposalMethod(result->disposals[i]);
     m_sourceFrames.clear();
     m_result = std::move(result);
+    m_builtGif = m_result->gif;
+    m_builtRevision = m_runRevision;
+    m_builtOptions = CGifOutputOptions::Of(*m_result->snapshot);
+    UpdateProgress();
     m_optimized->SetResult(m_result);
     if (m_paletteBar) m_paletteBar->SetResult(m_result);
     UpdateSizeLabels();
     SyncCurrentFrame();
     if (IDocWindows* w = m_doc->Windows()) w->ReloadFramePage(m_doc->m_session.currentFrame.get());
     emit resultShown();
+}
+
+std::shared_ptr<const std::vector<uint8_t>> COptimizeView::BuiltGif() const {
+    if (!m_doc || !m_builtGif || m_doc->Revision() != m_builtRevision ||
+        !(CGifOutputOptions::Of(*m_doc) == m_builtOptions))
+        return nullptr;
+    return m_builtGif;
+}
+
+CGifOutputOptions CGifOutputOptions::Of(const CAnimation& a) {
+    return {a.m_nColorCount, a.m_nDitherMethod, a.m_nDitherAmount, a.m_clrMatte, a.m_bOldBrowser};
 }
 
 void COptimizeView::UpdateSizeLabels() {
@@ -434,6 +477,10 @@ void COptimizeView::LayOut() {
     m_labels[2]->setGeometry(l.optimizedLabel);
     m_labels[3]->setGeometry(l.optimizedSize);
     m_optimized->setGeometry(l.optimizedPane);
+    const int progressLeft = l.optimizedSize.right() + 9;
+    m_progress->setGeometry(progressLeft, l.optimizedSize.top(),
+                            std::clamp(l.optimizedPane.right() - progressLeft, 0, 160),
+                            l.optimizedSize.height());
     m_onlyOptimized->setGeometry(l.onlyOptimized);
     m_preview->setGeometry(l.preview);
     m_save->setGeometry(l.save);

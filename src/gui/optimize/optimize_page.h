@@ -20,6 +20,8 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTimer;
+class QProgressBar;
 class QPushButton;
 class QToolBar;
 
@@ -47,6 +49,8 @@ constexpr int IDC_DITHER_METHOD = 1501;
 constexpr int IDC_MATTE_BUTTON = 1455;
 constexpr int IDC_OLD_BROWSER = 1504;
 constexpr int IDC_DEFAULT_SETTINGS = 1456;
+// The bar beside the optimised size while a run goes on.
+constexpr int IDC_OPTIMIZE_PROGRESS = 1457;
 QString OptimizeControlName(int id);
 
 // The page toolbar's commands; they stay within the page.
@@ -63,6 +67,18 @@ constexpr int ID_MATTE_WHITE = 11101;
 constexpr int ID_MATTE_BLACK = 11102;
 constexpr int ID_MATTE_NONE = 11103;
 constexpr int ID_MATTE_CUSTOM = 11104;
+
+// What the animation's GIF depends on besides its frames: the output options the Optimize page
+// edits, which are no change of the document's contents.
+struct CGifOutputOptions {
+    int colors = 0;
+    DitherMethod method = kDefaultDitherMethod;
+    int amount = 0;
+    COLORREF matte = 0;
+    bool oldBrowser = false;
+    static CGifOutputOptions Of(const CAnimation& a);
+    bool operator==(const CGifOutputOptions&) const = default;
+};
 
 class COptimizeDlgBar : public QWidget {
     Q_OBJECT
@@ -121,7 +137,11 @@ public:
 
     COriginalViewWnd* OriginalPane() const { return m_original; }
     COptimizedViewWnd* OptimizedPane() const { return m_optimized; }
+    QProgressBar* ProgressBar() const { return m_progress; }
     const COptimizeRunResult* Result() const { return m_result.get(); }
+    // The GIF the last shown run wrote into memory, while the document and its output options
+    // are still those it was made of (kept after the page is left); null otherwise.
+    std::shared_ptr<const std::vector<uint8_t>> BuiltGif() const;
     COptimizeRunner& Runner() { return *m_runner; }
     int CurrentEntry() const;
     QString OriginalSizeText() const;
@@ -148,6 +168,8 @@ private:
     OptimizePageLayout Placed(QSize client) const;
     void OnResult(std::shared_ptr<COptimizeRunResult> result);
     void UpdateSizeLabels();
+    // Shows how far the run under way is, or hides the bar when none is.
+    void UpdateProgress();
     void OnPaneScrolled(int id);
     int CurrentFrameIndex() const;
     void BuildCommands();
@@ -159,10 +181,17 @@ private:
     // The document's frames the run under way was taken from, so its disposal methods go back
     // to them even when the document's frame list has changed meanwhile.
     std::vector<RefPtr<CAnimFrame>> m_sourceFrames;
+    uint64_t m_runRevision = 0;  // the document's revision the run under way was taken at
+    // The last shown run's file, with what it was made of.
+    std::shared_ptr<const std::vector<uint8_t>> m_builtGif;
+    uint64_t m_builtRevision = 0;
+    CGifOutputOptions m_builtOptions;
     CPaletteListBar* m_paletteBar = nullptr;
     QLabel* m_labels[4];
     COriginalViewWnd* m_original;
     COptimizedViewWnd* m_optimized;
+    QProgressBar* m_progress;
+    QTimer* m_progressTimer;
     QCheckBox* m_onlyOptimized;
     QPushButton* m_preview;
     QPushButton* m_save;

@@ -46,6 +46,8 @@ void COptimizeRunner::Start() {
     std::unique_ptr<CAnimation> snapshot = m_source ? m_source(globalPalette) : nullptr;
     if (!snapshot) return;
     m_stop = false;
+    m_stepsDone = 0;
+    m_stepsTotal = 0;
     m_pending = false;
     m_runningGeneration = m_generation;
     ++m_runsStarted;
@@ -54,6 +56,10 @@ void COptimizeRunner::Start() {
         CGifBuildOptions options;
         options.globalPalette = globalPalette;
         options.cancelled = [this] { return m_stop.load(); };
+        options.framesDone = [this](int done, int total) {
+            m_stepsTotal.store(total, std::memory_order_relaxed);
+            m_stepsDone.store(done, std::memory_order_relaxed);
+        };
         std::shared_ptr<COptimizeRunResult> result =
             RunOptimizer(std::unique_ptr<CAnimation>(s), options);
         // Handed to the interface thread; dropped unseen when the runner is gone by then.

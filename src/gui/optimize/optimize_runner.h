@@ -36,6 +36,10 @@ public:
     int RunsStarted() const { return m_runsStarted; }
     // The thread the last finished run went on.
     std::thread::id LastRunThread() const { return m_lastRunThread; }
+    // How far the run under way is: steps done of the steps it has (both 0 before it counts).
+    // Read from the interface thread while the worker counts.
+    int StepsDone() const { return m_stepsDone.load(std::memory_order_relaxed); }
+    int StepsTotal() const { return m_stepsTotal.load(std::memory_order_relaxed); }
 
 signals:
     // The newest request's result; the receiver takes it.
@@ -50,6 +54,8 @@ private:
     QTimer m_debounce;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_stepsDone{0};
+    std::atomic<int> m_stepsTotal{0};
     int m_generation = 0;          // of the newest request
     int m_runningGeneration = -1;  // of the run under way
     bool m_pending = false;        // a request came while a run was under way

@@ -83,7 +83,7 @@ TEST_F(ImageProcessTest, EveryOneClickCommandRunsItsProcess) {
         SetUp();
         for (int k : {0, 1})
             for (int x = 0; x < 4; ++x)
-                DibPixel32(Obj(k)->GetImage(), x, x % 3)[1] = uint8_t(40 * x);
+                DibPixel32(Obj(k)->WritableImage(), x, x % 3)[1] = uint8_t(40 * x);
         Select({0, 1, 2});
         windows.questions.clear();
         windows.answers = {kAnswerYes};
@@ -107,7 +107,7 @@ TEST_F(ImageProcessTest, EveryOneClickCommandRunsItsProcess) {
 TEST_F(ImageProcessTest, OneClickAnsweredNoLeavesTheShape) {
     Select({0, 1, 2});
     windows.answers = {kAnswerNo};
-    DibPixel32(Obj(1)->GetImage(), 0, 0)[0] = 90;
+    DibPixel32(Obj(1)->WritableImage(), 0, 0)[0] = 90;
     ImagePtr before1 = DibCopy(Obj(1)->GetImage());
     ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(ID_IMAGE_MIRROR_HORIZONTALLY), nullptr));
     EXPECT_EQ(Obj(2)->m_nKind, kObjEllipse);
@@ -120,7 +120,7 @@ TEST_F(ImageProcessTest, OneClickAnsweredNoLeavesTheShape) {
 TEST_F(ImageProcessTest, NoToAllStillProcessesTheImages) {
     Select({});
     windows.answers = {kAnswerNoToAll};
-    DibPixel32(Obj(0)->GetImage(), 3, 3)[0] = 200;
+    DibPixel32(Obj(0)->WritableImage(), 3, 3)[0] = 200;
     ImagePtr before0 = DibCopy(Obj(0)->GetImage());
     ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(ID_IMAGE_BLUR), nullptr));
     EXPECT_EQ(windows.questions.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(ImageProcessTest, AnObjectWithoutAPictureIsLeftAsItIs) {
     Select({0, 2});
     windows.answers = {kAnswerYes};
     Obj(2)->SetImage(nullptr);
-    DibPixel32(Obj(0)->GetImage(), 1, 1)[1] = 10;
+    DibPixel32(Obj(0)->WritableImage(), 1, 1)[1] = 10;
     ImagePtr before0 = DibCopy(Obj(0)->GetImage());
     ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(ID_IMAGE_MIRROR_VERTICALLY), nullptr));
     EXPECT_EQ(Obj(2)->m_nKind, kObjEllipse);
@@ -179,7 +179,7 @@ TEST_F(ImageProcessTest, MirrorIgnoresTheSelectionAndGrayStaysInside) {
         sel.CreateRectanleSelection(at->m_nLeft, at->m_nTop, at->m_nLeft + 2, at->m_nTop + 2, 1),
         0);
     // Object 0 gets a varied picture so that mirroring shows.
-    for (int x = 0; x < 8; ++x) DibPixel32(Obj(0)->GetImage(), x, 0)[0] = uint8_t(x * 30);
+    for (int x = 0; x < 8; ++x) DibPixel32(Obj(0)->WritableImage(), x, 0)[0] = uint8_t(x * 30);
     ImagePtr before = DibCopy(Obj(0)->GetImage());
     COrvPixelMirror mirror;
     ImagePtr mirrored = ProcessedCopy(mirror, before.get());
@@ -197,7 +197,7 @@ TEST_F(ImageProcessTest, StrongSharpenEqualsMediumAndATransformableImageNeedsNoQ
     Select({0});
     Obj(0)->MakeTransformable();
     ASSERT_EQ(Obj(0)->m_nKind, kObjTransformableImage);
-    for (int x = 0; x < 8; ++x) DibPixel32(Obj(0)->GetImage(), x, 2)[1] = uint8_t(x * 30);
+    for (int x = 0; x < 8; ++x) DibPixel32(Obj(0)->WritableImage(), x, 2)[1] = uint8_t(x * 30);
     ImagePtr before = DibCopy(Obj(0)->GetImage());
     ExpectExactCycle(*this, [&] {
         ASSERT_TRUE(ApplyPixelProcessToSelection(*doc, Quick(ID_IMAGE_SHARPEN_STRONG), nullptr));

@@ -212,7 +212,8 @@ TEST_F(ObjectListActionTest, AnImageProcessSwapsPicturesByItsKind) {
         CFrameObject* o = Obj(0);
         command->SetImage(o, kObjImage, DibCopy(o->GetImage()));
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 8; ++x) DibPixel32(o->GetImage(), x, y)[2] = 0;  // negative-ish
+            for (int x = 0; x < 8; ++x)
+                DibPixel32(o->WritableImage(), x, y)[2] = 0;  // negative-ish
         action->AddCommand(std::move(command));
         doc->m_undoManager.PushAction(std::move(action));
     });

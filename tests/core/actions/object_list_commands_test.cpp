@@ -114,12 +114,12 @@ TEST_F(ObjectListCommandsTest, RowsAreTheListedPlacements) {
 
 TEST_F(ObjectListCommandsTest, TrimCutsTheBorderAndReportsEmptyObjects) {
     // Object 0 (8 x 6) gets a transparent column on the left and a row at the bottom.
-    Image* img = Obj(0)->GetImage();
+    Image* img = Obj(0)->WritableImage();
     for (int y = 0; y < 6; ++y) DibPixel32(img, 0, y)[3] = 0;
     for (int x = 0; x < 8; ++x) DibPixel32(img, x, 5)[3] = 0;
     RefPtr<CFrameObject> empty = test::SolidObject(5, 5, 0, "Hollow");
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) DibPixel32(empty->GetImage(), x, y)[3] = 0;
+        for (int x = 0; x < 5; ++x) DibPixel32(empty->WritableImage(), x, y)[3] = 0;
     doc->m_objects.SetAt(1, empty.get());
     for (int f = 0; f < 3; ++f) Inst(f, 1)->SetObject(empty.get());
     Select({0, 1, 3});

@@ -82,7 +82,7 @@ TEST(FrameObjectShadow, NoShadowTypesLeaveNone) {
 
 TEST(FrameObjectShadow, BlurZeroDropShadowIsTheExactSilhouette) {
     RefPtr<CFrameObject> o = ImageObject(20, 10);
-    DibPixel32(o->GetImage(), 3, 4)[3] = 0;
+    DibPixel32(o->WritableImage(), 3, 4)[3] = 0;
     o->m_nShadowBlur = 0;
     o->UpdateShadow();
     const Image* s = o->GetShadowImage();
@@ -216,7 +216,12 @@ TEST(FrameObject, CopyClonesTheShapeAndTakesSizesFromTheImageSet) {
     RefPtr<CFrameObject> plain = ImageObject(7, 3);
     CFrameObject pc(*plain);
     EXPECT_EQ(pc.m_nWidth, 7);
+    // The copy shows the source's very picture until one of the two is painted on.
+    EXPECT_EQ(pc.GetImage(), plain->GetImage());
+    DibPixel32(pc.WritableImage(), 0, 0)[0] = 1;
     EXPECT_NE(pc.GetImage(), plain->GetImage());
+    EXPECT_NE(pc.GetPixel(0, 0), plain->GetPixel(0, 0));
+    EXPECT_EQ(pc.GetPixel(1, 0), plain->GetPixel(1, 0));
     EXPECT_FALSE(pc.HasShadow());
 }
 

@@ -98,7 +98,7 @@ TEST_F(CommandTable, EveryEnabledCommandReachesAHandlerAndDoesSomething) {
         if (!current) return;
         for (CObjectInstance* shown : current->m_instances) {
             if (!shown->m_bVisible || !shown->GetObject()) continue;
-            Image* img = shown->GetObject()->GetImage();
+            Image* img = shown->GetObject()->WritableImage();
             if (!img || img->biBitCount != 32) continue;
             for (int y = 0; y < DibHeight(img); ++y)
                 for (int x = 0; x < DibWidth(img); ++x) {

@@ -67,7 +67,7 @@ struct DesktopScreenshot : DesktopFixture {};
 TEST_F(DesktopScreenshot, PaletteBarShowsWholeLabelsBesideItsCells) {
     StartWith(3, 40, 30);
     // A back of many colours: the palette fills all eight rows of cells.
-    Image* back = Doc().m_objects.GetAt(0)->GetImage();
+    Image* back = Doc().m_objects.GetAt(0)->WritableImage();
     for (int y = 0; y < DibHeight(back); ++y)
         for (int x = 0; x < DibWidth(back); ++x) {
             uint8_t* p = DibPixel32(back, x, y);

@@ -1,5 +1,6 @@
 // The pencil, eraser, flood fill and colour picker on the real canvas.
 #include "canvas_fixture.h"
+#include "optimize/optimize_run.h"
 
 namespace animotra::gui {
 namespace {
@@ -24,6 +25,11 @@ struct PaintTools : test::CanvasFixture {
         doc->m_session.pixelSelection = sel;
     }
 };
+
+std::vector<uint8_t> PixelBytes(const Image* img) {
+    const uint8_t* bits = DibGetBits(img);
+    return {bits, bits + DibStride(img) * uint64_t(DibHeight(img))};
+}
 
 constexpr uint32_t kRed = 0xFFFF0000;  // as GetPixel gives it: alpha, red, green, blue
 constexpr uint32_t kBlue = 0xFF0000FF;
@@ -221,7 +227,7 @@ TEST_F(PaintTools, FloodFillOpaqueRegionAndTheSelection) {
 TEST_F(PaintTools, FloodFromATransparentSeedAddsOnlyNewPixels) {
     // A half-transparent column on the object's left edge, and no rectangle in this frame.
     Inst(0, 1)->m_bVisible = false;
-    Image* img = Obj(0)->GetImage();
+    Image* img = Obj(0)->WritableImage();
     for (int y = 0; y < 30; ++y) DibPixel32(img, 0, y)[3] = 128;
     view->SetToolMode(kToolFloodFill);
     settings.PaintBackgndColor = RGB(0, 0, 255);
@@ -248,6 +254,38 @@ TEST_F(PaintTools, FloodFromATransparentSeedAddsOnlyNewPixels) {
     Click({100, 80});
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], LoadStringText(IDS_FILL_TRANSPARENT_OFF));
+}
+
+// A snapshot of the animation for another thread shares the object's picture; painting,
+// erasing and filling change the document's picture only, each undo step giving back the one
+// the snapshot still shows.
+TEST_F(PaintTools, ASnapshotKeepsItsPictureThroughPaintingErasingAndFilling) {
+    settings.EraseTransparence = 255;
+    settings.PaintBackgndColor = RGB(0, 255, 0);
+    settings.FloodAdjacentArea = 1;
+    const std::pair<int, Point> strokes[] = {
+        {kToolPencil, {20, 20}}, {kToolEraser, {30, 24}}, {kToolFloodFill, {40, 30}}};
+    for (const auto& [tool, at] : strokes) {
+        SCOPED_TRACE(tool);
+        const std::unique_ptr<CAnimation> s = SnapshotAnimation(*doc);
+        ASSERT_NE(s, nullptr);
+        const CFrameObject* copy = nullptr;
+        for (const CObjectInstance* i : s->GetFrame(0)->m_instances)
+            if (i->GetObject()->GetImage() == Obj(0)->GetImage()) copy = i->GetObject();
+        ASSERT_NE(copy, nullptr) << "the snapshot shares the object's picture";
+        const std::vector<uint8_t> shown = PixelBytes(copy->GetImage());
+        const auto before = Bytes();
+        view->SetToolMode(tool);
+        Click(at);
+        EXPECT_NE(Bytes(), before);
+        EXPECT_NE(Obj(0)->GetImage(), copy->GetImage());
+        EXPECT_EQ(PixelBytes(copy->GetImage()), shown);
+        doc->OnEditUndo();
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(PixelBytes(Obj(0)->GetImage()), shown);
+        doc->OnEditRedo();
+        EXPECT_EQ(PixelBytes(copy->GetImage()), shown);
+    }
 }
 
 TEST_F(PaintTools, ColourPickerReadsTheCanvas) {

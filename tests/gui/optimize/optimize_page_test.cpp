@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <set>
 
 #include "../app_fixture.h"
 #include "base/resource_ids.h"
@@ -353,6 +355,68 @@ TEST_F(OptimizePageTest, TypingWhileALongAnimationIsOptimisedEndsWithTheLastValu
     EXPECT_EQ(view->Result()->snapshot->m_nColorCount, 256);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 256);
+}
+
+// The switch to the page on a longer animation: a 1 ms timer on the interface thread goes on
+// ticking (no gap over 100 ms) until the size shows, and the run's snapshot holds the document's
+// own pictures, not copies of them.
+TEST_F(OptimizePageTest, TheSizeShowsWithoutHoldingUpTheWindowAndTheRunCopiesNoPicture) {
+    StartWith(60, 640, 360);
+    page = frame->View()->OptimizePage();
+    view = page->View();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start(1);
+    last = clock.elapsed();
+    frame->View()->ActivatePage(kModeOptimize);
+    longest = std::max(longest, clock.elapsed() - last);
+    ASSERT_TRUE(WaitUntil([this] { return view->OptimizedSizeText().endsWith("Bytes"); }, 60000));
+    ticker.stop();
+    EXPECT_LT(longest, 100);
+    ASSERT_TRUE(WaitForResult());
+    std::set<const Image*> pictures;
+    for (const CFrameObject* o : Doc().m_objects) pictures.insert(o->GetImage());
+    const CAnimation& snapshot = *view->Result()->snapshot;
+    ASSERT_EQ(snapshot.GetFrameCount(), 60);
+    for (const CAnimFrame* f : snapshot.Frames())
+        for (const CObjectInstance* i : f->m_instances)
+            EXPECT_EQ(pictures.count(i->GetObject()->GetImage()), 1u);
+    for (const CFrameObject* o : Doc().m_objects) EXPECT_EQ(o->ImageUseCount(), 2);
+}
+
+// While a run goes, a bar beside the size shows how many frames it has done; a change of an
+// option stops it within a frame, so the run for the new value starts at once.
+TEST_F(OptimizePageTest, ARunShowsItsProgressAndAnOptionChangeStopsIt) {
+    StartWith(150, 320, 240);
+    page = frame->View()->OptimizePage();
+    view = page->View();
+    QProgressBar* bar = view->ProgressBar();
+    frame->View()->ActivatePage(kModeOptimize);
+    int shownValue = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (bar->isVisible()) shownValue = bar->value();
+        return shownValue > 0;
+    }));
+    EXPECT_LE(shownValue, bar->maximum());
+    EXPECT_EQ(bar->maximum(), view->Runner().StepsTotal());
+    ASSERT_TRUE(view->Runner().Busy());
+    ASSERT_LT(view->Runner().StepsDone(), view->Runner().StepsTotal()) << "the run is under way";
+
+    const int runs = view->Runner().RunsStarted();
+    QElapsedTimer clock;
+    clock.start();
+    Type(IDC_COLOR_COUNT, "32");
+    ASSERT_TRUE(WaitUntil([&] { return view->Runner().RunsStarted() > runs; }));
+    EXPECT_LT(clock.elapsed(), 100);
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(view->Result()->snapshot->m_nColorCount, 32);
 }
 
 TEST_F(OptimizePageTest, TheFramesListDrivesThePageAndChangedFramesRunAgain) {
