@@ -185,17 +185,25 @@ int Run(int frames, int w, int h) {
     const bool optimized = optimize->Result() != nullptr;
 
     CPreviewGIFView* preview = view->PreviewPage();
-    const Measure p = Watch([&] { view->ActivatePage(kModePreview); },
-                            [&] {
-                                return !preview->IsWriting() && !preview->IsEmpty() &&
-                                       !(shell->PreviewWriter() && shell->PreviewWriter()->Busy());
-                            },
-                            baseKb);
-    std::printf(
-        "preview: %.2f s until it plays, longest stall %lld ms, peak %.1f MB above the open "
-        "document (%.1f%% of its pixels)\n",
-        p.seconds, (long long)p.longestGapMs, p.peakAboveKb / 1024.0,
-        100.0 * p.peakAboveKb / docKb);
+    const auto played = [&] {
+        return !preview->IsWriting() && !preview->IsEmpty() &&
+               !(shell->PreviewWriter() && shell->PreviewWriter()->Busy());
+    };
+    const auto report = [&](const char* what, const Measure& m) {
+        std::printf(
+            "%s: %.2f s until it plays, longest stall %lld ms, peak %.1f MB above the "
+            "open document (%.1f%% of its pixels)\n",
+            what, m.seconds, (long long)m.longestGapMs, m.peakAboveKb / 1024.0,
+            100.0 * m.peakAboveKb / docKb);
+    };
+    // Straight from the Optimize page: the file its run made, where the program has one.
+    report("preview after optimize",
+           Watch([&] { view->ActivatePage(kModePreview); }, played, baseKb));
+    // After an output option changed on the way: the page writes a file of its own.
+    view->ActivatePage(kModeEdit);
+    doc.m_nColorCount = 255;
+    report("preview writing its own file",
+           Watch([&] { view->ActivatePage(kModePreview); }, played, baseKb));
     const bool shown = optimized && !preview->IsEmpty();
     view->ActivatePage(kModeEdit);
     doc.SetModifiedFlag(false);
