@@ -90,6 +90,8 @@ constexpr int IDS_BANNER_TOO_LARGE = 61735;
 constexpr int IDS_FILE_PARTLY_READ = 61736;
 // A picture another program put on the clipboard that Paste cannot read.
 constexpr int IDS_PASTE_UNREADABLE = 61738;
+// A project save whose written bytes would not open again.
+constexpr int IDS_SAVE_WOULD_NOT_REOPEN = 61745;
 constexpr int IDS_OPEN_REASON_UNREADABLE = 61790;
 constexpr int IDS_OPEN_REASON_DAMAGED = 61791;
 // Under IDS_FILE_PARTLY_READ, with the number of frames read: a picture file cut off or

@@ -212,7 +212,7 @@ bool CAnimotraDoc::OnOpenDocument(const std::filesystem::path& path) {
 
 bool CAnimotraDoc::OnSaveDocument(const std::filesystem::path& path) {
     CProgressCallback* progress = m_pWindows ? m_pWindows->StatusProgress() : nullptr;
-    if (!WriteProject(path, progress)) return false;
+    if (!WriteProject(path, progress, &m_nLastSaveReason)) return false;
     m_undoManager.MarkSaved();
     m_bModified = false;
     return true;

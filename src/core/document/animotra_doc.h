@@ -82,6 +82,9 @@ public:
     // is asked for a name first. With replace, the name becomes the document's path.
     bool DoSave(const std::optional<std::filesystem::path>& path, bool replace = true);
     bool OnSaveDocument(const std::filesystem::path& path);
+    // Why the last project save failed, as a message shown under the failure (0 for none or
+    // for a failed write).
+    int LastSaveFailureReason() const { return m_nLastSaveReason; }
     // One frame of the given size: empty when transparent, else one opaque object of the colour.
     void CreateBlankAnimation(int width, int height, bool transparent, COLORREF color);
 
@@ -150,6 +153,7 @@ private:
     std::filesystem::path m_path;
     std::string m_strTitle = "Untitled";
     bool m_bModified = false;
+    int m_nLastSaveReason = 0;
     uint64_t m_nRevision = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/file_names.h"
+#include "base/memory_budget.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/settings.h"
@@ -20,6 +21,11 @@
 #include "raster/dib_convert.h"
 
 namespace animotra {
+
+uint64_t COpenFileEnv::Budget() const {
+    return memoryBudget ? memoryBudget : MemoryBudget();
+}
+
 namespace {
 
 CSettings& SettingsOf(const COpenFileEnv& env) {
@@ -74,7 +80,7 @@ bool OpenAnyFile(CAnimation& a, const std::filesystem::path& path, CProgressCall
     std::string ext = UpperExtension(path);
     if (ext == "AVI") return a.ImportAvi(path, progress, env, &flags);
     if (ext == "AMT") {
-        flags.memoryBudget = env.memoryBudget;
+        flags.memoryBudget = env.Budget();
         return a.ReadProject(path, progress, &flags);
     }
     if (progress) progress->End();
@@ -160,7 +166,7 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
     if (!ImageFormatForPath(path, pack.format, option)) return false;
     pack.path = path;
     pack.option = pack.format == kFormatPSD ? (layers ? 1 : 0) : option;
-    pack.memoryBudget = env.memoryBudget;
+    pack.memoryBudget = env.Budget();
     CStatusImageIOProgress bar(progress, MessageText(IDS_LOADING_FILE) + path.filename().string());
     bar.Begin();
     ORVRESULT r = LoadImageA(&pack, progress ? &bar : nullptr);
@@ -203,7 +209,7 @@ bool CAnimation::LoadImageFile(const std::filesystem::path& path, bool layers,
     m_nWidth = pack.width;
     m_nHeight = pack.height;
     m_clrBackground = pack.backgroundColor;
-    if (pack.format == kFormatGIF && !CoalesceGifFrames(env.memoryBudget)) {
+    if (pack.format == kFormatGIF && !CoalesceGifFrames(env.Budget())) {
         Clear();
         return false;
     }

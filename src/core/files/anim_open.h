@@ -36,8 +36,10 @@ struct COpenFileEnv {
     IOpenFileUi* ui = nullptr;          // null: no question; the stored choices hold
     // Upper bound of the pixel memory of one load, of coalescing GIF frames and of the
     // frames kept from a video. Allocations past it are refused up front: on Linux a failed
-    // allocation ends the process instead of returning null.
-    uint64_t memoryBudget = uint64_t(3) << 30;
+    // allocation ends the process instead of returning null. 0 for the machine's budget
+    // (MemoryBudget) at the time of the open.
+    uint64_t memoryBudget = 0;
+    uint64_t Budget() const;
 };
 
 // The picture formats by extension (the last path component's, any case): the library's

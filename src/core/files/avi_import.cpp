@@ -26,7 +26,7 @@ bool CAnimation::ImportAvi(const std::filesystem::path& path, CProgressCallback*
     // How many frames fit is known before reading: when not all do, about a third of what
     // fits is kept, spread evenly over the whole video, and nothing is read twice.
     uint64_t frameBytes = 40 + uint64_t(reader.m_nWidth) * uint64_t(reader.m_nHeight) * 4;
-    uint64_t fit = env.memoryBudget / frameBytes;
+    uint64_t fit = env.Budget() / frameBytes;
     std::vector<int> keep;
     if (fit >= uint64_t(total)) {
         for (int i = 0; i < total; ++i) keep.push_back(i);

@@ -19,6 +19,7 @@ namespace animotra {
 class CNameCounters;
 class ByteSource;
 class ByteSink;
+class MemorySink;
 struct LoadFlags;
 class COrvImageInfoPack;
 struct CSaveExtraData;
@@ -75,10 +76,15 @@ public:
     std::string GetComment() const { return m_strComment; }
 
     // Writes the project file through a temporary file in the target folder; the target is
-    // replaced only when every write and the close succeeded. False on any failure.
-    bool WriteProject(const std::filesystem::path& path, CProgressCallback* progress) const;
+    // replaced only when every write and the close succeeded, and when what was written reads
+    // back as a project (CheckProjectBytes). False on any failure, with failureReason (when
+    // given) set to the message saying why the written bytes would not open, else 0.
+    bool WriteProject(const std::filesystem::path& path, CProgressCallback* progress,
+                      int* failureReason = nullptr) const;
     // The same into any sink (offsets are counted from the sink's start).
     bool WriteProject(ByteSink& sink, CProgressCallback* progress) const;
+    // The whole project file into memory.
+    bool ComposeProject(MemorySink& mem, CProgressCallback* progress) const;
     // Reads a project file into this (cleared) animation by its version. On failure the
     // animation is cleared again and false returned. flags (optional) learns whether the
     // names and placements came from a project as stored.

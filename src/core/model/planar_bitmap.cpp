@@ -104,55 +104,76 @@ uint64_t WritePlanarDIB(LEWriter& out, const Image* img) {
     return out.Ok() ? written : 0;
 }
 
+namespace {
+
+// The one reading of a channel's code, for decoding (rowAt gives each row's first sample) and
+// for checking (rowAt gives null and the samples are passed over), so a check holds the
+// record to exactly the decoder's rules.
+template <class RowAt>
+bool WalkPackBits(BlockReader& rd, int w, int h, size_t step, RowAt rowAt) {
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = rowAt(y);
+        int x = 0;
+        while (x < w) {
+            uint8_t control;
+            if (!rd.Next(control)) return false;
+            int c = int8_t(control);
+            if (c == -128) continue;
+            if (c >= 0) {
+                int count = c + 1, take = std::min(count, w - x);
+                if (row) {
+                    for (int k = 0; k < take; ++k, ++x)
+                        if (!rd.Next(row[size_t(x) * step])) return false;
+                } else {
+                    if (!rd.Skip(uint64_t(take))) return false;
+                    x += take;
+                }
+                if (!rd.Skip(uint64_t(count - take))) return false;
+            } else {
+                uint8_t v;
+                if (!rd.Next(v)) return false;
+                int take = std::min(1 - c, w - x);
+                if (row)
+                    for (int k = 0; k < take; ++k) row[size_t(x + k) * step] = v;
+                x += take;
+            }
+        }
+    }
+    return true;
+}
+
+// The record's size: positive, within the picture caps, and small enough for the bytes left
+// to hold a two-byte packet per 128 samples of every row of every channel, so a size the data
+// cannot hold is refused before anything is allocated.
+bool ReadPlanarSize(LEReader& in, int32_t& w, int32_t& h) {
+    if (!in.I32(w) || !in.I32(h)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+        uint64_t(4) * uint64_t(h) * 2 * ((uint64_t(w) + 127) / 128) > in.Remaining()) {
+        in.Fail();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DecodePackBitsChannel(LEReader& in, Image* img, int channel) {
     if (!in.Ok() || !DibIsSane(img) || img->biBitCount < 8 || img->biCompression != BI_RGB ||
         channel < 0 || channel >= img->biBitCount / 8) {
         in.Fail();
         return false;
     }
-    const int w = DibWidth(img), h = DibHeight(img);
-    const size_t step = img->biBitCount / 8;
     BlockReader rd(in);
-    auto fail = [&] {
-        rd.GiveBack();
-        in.Fail();
-        return false;
-    };
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = DibRow(img, y) + channel;
-        int x = 0;
-        while (x < w) {
-            uint8_t control;
-            if (!rd.Next(control)) return fail();
-            int c = int8_t(control);
-            if (c == -128) continue;
-            if (c >= 0) {
-                int count = c + 1, take = std::min(count, w - x);
-                for (int k = 0; k < take; ++k, ++x)
-                    if (!rd.Next(row[size_t(x) * step])) return fail();
-                if (!rd.Skip(uint64_t(count - take))) return fail();
-            } else {
-                uint8_t v;
-                if (!rd.Next(v)) return fail();
-                int take = std::min(1 - c, w - x);
-                for (int k = 0; k < take; ++k, ++x) row[size_t(x) * step] = v;
-            }
-        }
-    }
+    const bool ok = WalkPackBits(rd, DibWidth(img), DibHeight(img), img->biBitCount / 8,
+                                 [&](int y) { return DibRow(img, y) + channel; });
     rd.GiveBack();
-    return true;
+    if (!ok) in.Fail();
+    return ok;
 }
 
 ImagePtr ReadPlanarDIB(LEReader& in) {
     int32_t w = 0, h = 0;
-    if (!in.I32(w) || !in.I32(h)) return nullptr;
-    // Every row of every channel needs a two-byte packet per 128 samples at least, so a size
-    // the rest of the data cannot hold is refused before anything is allocated.
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-        uint64_t(4) * uint64_t(h) * 2 * ((uint64_t(w) + 127) / 128) > in.Remaining()) {
-        in.Fail();
-        return nullptr;
-    }
+    if (!ReadPlanarSize(in, w, h)) return nullptr;
     ImagePtr img = DibCreate(w, h, 32, 0);
     if (!img) {
         in.Fail();
@@ -161,6 +182,15 @@ ImagePtr ReadPlanarDIB(LEReader& in) {
     for (int channel : kChannelOrder)
         if (!DecodePackBitsChannel(in, img.get(), channel)) return nullptr;
     return img;
+}
+
+bool SkipPlanarDIB(LEReader& in, int32_t& width, int32_t& height) {
+    if (!ReadPlanarSize(in, width, height)) return false;
+    BlockReader rd(in);
+    const bool ok = WalkPackBits(rd, width, height * 4, 4, [](int) -> uint8_t* { return nullptr; });
+    rd.GiveBack();
+    if (!ok) in.Fail();
+    return ok;
 }
 
 }  // namespace animotra

@@ -28,6 +28,9 @@ size_t PackBitsEncodeRow(const uint8_t* first, int bitCount, int n, uint8_t* out
 // picture caps or cannot fit in the bytes left, or when a channel ends early; the reader is
 // then marked failed. On success the stream stands just after the record's last byte.
 ImagePtr ReadPlanarDIB(LEReader& in);
+// Reads a record as ReadPlanarDIB does and by the same rules, but makes no picture: true with
+// the record's size when ReadPlanarDIB would have given one (memory aside).
+bool SkipPlanarDIB(LEReader& in, int32_t& width, int32_t& height);
 
 // Decodes one channel section into byte `channel` of every pixel of img (rows from the top,
 // samples biBitCount / 8 bytes apart). A packet running past a row's end is cut there and

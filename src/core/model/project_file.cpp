@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/byte_stream.h"
+#include "base/memory_budget.h"
 #include "base/message_text.h"
 #include "base/progress.h"
 #include "base/resource_ids.h"
@@ -93,6 +94,11 @@ ImagePtr ReadPlanes(LEReader& in, uint32_t width, uint32_t height) {
 
 bool CAnimation::WriteProject(ByteSink& sink, CProgressCallback* progress) const {
     MemorySink mem;
+    if (!ComposeProject(mem, progress)) return false;
+    return sink.Write(mem.Data().data(), mem.Data().size());
+}
+
+bool CAnimation::ComposeProject(MemorySink& mem, CProgressCallback* progress) const {
     LEWriter out(mem);
     const uint32_t objectCount = uint32_t(m_objects.GetCount());
     out.Bytes(kSignature, 4);
@@ -161,15 +167,32 @@ bool CAnimation::WriteProject(ByteSink& sink, CProgressCallback* progress) const
         ++k;
         bar.Pos(int(100 * uint64_t(k) / objectCount));
     }
-    if (!out.Ok()) return false;
-    return sink.Write(mem.Data().data(), mem.Data().size());
+    return out.Ok();
 }
 
-bool CAnimation::WriteProject(const std::filesystem::path& path,
-                              CProgressCallback* progress) const {
+int CheckProjectBytes(const std::vector<uint8_t>& bytes) {
+    CAnimation scratch;
+    MemorySource source(bytes);
+    LoadFlags flags;
+    flags.checkOnly = true;
+    if (scratch.ReadProject(source, nullptr, &flags)) return 0;
+    return flags.failureReason ? flags.failureReason : IDS_SAVE_WOULD_NOT_REOPEN;
+}
+
+bool CAnimation::WriteProject(const std::filesystem::path& path, CProgressCallback* progress,
+                              int* failureReason) const {
+    if (failureReason) *failureReason = 0;
     AtomicFileWriter file(path);
     if (!file.IsOpen()) return false;
-    if (!WriteProject(file.Sink(), progress)) return false;
+    MemorySink mem;
+    if (!ComposeProject(mem, progress)) return false;
+    // A file the reader would refuse loses the user's work at the next open: it never
+    // replaces the old one.
+    if (const int why = CheckProjectBytes(mem.Data())) {
+        if (failureReason) *failureReason = why;
+        return false;
+    }
+    if (!file.Sink().Write(mem.Data().data(), mem.Data().size())) return false;
     return file.Commit();
 }
 
@@ -278,7 +301,8 @@ bool ReadShadowFields(LEReader& in, int version, CFrameObject& object) {
 // One object-table entry with its body, which lies elsewhere in the file; the reader is left
 // after the entry. A shape's object has no picture yet: drawing waits until the whole file's
 // cost is known. Null for a damaged entry.
-RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int version,
+// With checkOnly a plain image's picture is checked but not made.
+RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int version, bool checkOnly,
                                      bool& hasShadow) {
     uint32_t bodyOffset = 0, bodySize = 0, kind = 0, filter = 5, imgW = 0, imgH = 0;
     in.U32(bodyOffset);
@@ -301,12 +325,15 @@ RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int versi
     if (version == 2003 && kind != 0) {
         shape.reset(NewShapeOfKind(kind));
         if (!shape || !shape->Load(in) || !in.Ok()) return nullptr;
+    } else if (version == 2003 && checkOnly) {
+        int32_t w = 0, h = 0;
+        if (!SkipPlanarDIB(in, w, h)) return nullptr;
     } else if (version == 2003) {
         image = ReadPlanarDIB(in);
     } else {
         image = ReadPlanes(in, imgW, imgH);
     }
-    if ((!shape && !image) || !in.Ok()) return nullptr;
+    if ((!shape && !image && !checkOnly) || !in.Ok()) return nullptr;
     if (!in.Seek(entryRest)) return nullptr;
 
     RefPtr<CFrameObject> object(new CFrameObject(int(kind)));
@@ -323,21 +350,28 @@ RefPtr<CFrameObject> ReadObjectEntry(LEReader& in, ByteSource& source, int versi
 
 }  // namespace
 
-RenderCost ObjectCost(const CFrameObject& object, bool hasShadow) {
+RenderCost ReadPictureCost(const CFrameObject& object) {
+    const Image* picture = object.GetImage();
+    if (const auto* s = dynamic_cast<const CImageShape*>(object.GetShape()))
+        picture = s->GetSource();
+    if (!picture) return {};
+    return CanvasCost(DibWidth(picture), DibHeight(picture), 0, 1);
+}
+
+RenderCost DrawCost(const CFrameObject& object, bool hasShadow) {
     RenderCost cost;
     int w = object.m_nWidth, h = object.m_nHeight;
     if (const CShape* shape = object.GetShape()) {
         cost = shape->EstimateRender();
+        if (cost.bytes == UINT64_MAX) return cost;
         w = cost.width, h = cost.height;
-    } else {
-        cost = CanvasCost(w, h, 0, 1);  // the picture read from the file
     }
-    if (hasShadow && cost.bytes != UINT64_MAX) {
-        const RenderCost shadow = object.EstimateShadow(w, h);
-        cost.bytes += shadow.bytes;
-        cost.work += shadow.work;
-    }
+    if (hasShadow) cost = ThenCost(cost, object.EstimateShadow(w, h));
     return cost;
+}
+
+RenderCost ObjectCost(const CFrameObject& object, bool hasShadow) {
+    return ThenCost(ReadPictureCost(object), DrawCost(object, hasShadow));
 }
 
 namespace {
@@ -443,22 +477,33 @@ bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCall
     {
         ProgressScope bar(progress, IDS_BUILDING_FRAMES);
         // Every record is read and its drawing priced before anything is drawn, so a file
-        // that asks for more than the open may take is refused at once.
-        RenderBudget budget(flags ? flags->memoryBudget : kDefaultOpenBudget);
+        // that asks for more than the open may take is refused at once. The pictures the
+        // records hold are all there before the first drawing; the drawings then follow one
+        // another, each keeping its picture and freeing its scratch canvases.
+        RenderBudget budget(flags && flags->memoryBudget ? flags->memoryBudget : MemoryBudget());
+        const auto tooLarge = [flags] {
+            if (flags) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
+            return false;
+        };
+        const bool checkOnly = flags && flags->checkOnly;
         std::vector<bool> hasShadow;
         for (uint32_t k = 0; k < objectCount; ++k) {
             bool shadow = false;
-            RefPtr<CFrameObject> object = ReadObjectEntry(in, source, version, shadow);
+            RefPtr<CFrameObject> object = ReadObjectEntry(in, source, version, checkOnly, shadow);
             if (!object) return false;
-            if (!budget.Charge(ObjectCost(*object, shadow))) {
-                if (flags) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
-                return false;
-            }
+            if (!budget.Charge(ReadPictureCost(*object))) return tooLarge();
             m_objects.AddTail(object.get());
             hasShadow.push_back(shadow);
             bar.Pos(int(50 * uint64_t(k) / objectCount));
         }
-        if (!DrawObjects(m_objects, hasShadow)) {
+        // A check draws nothing, so only a shape beyond what any machine could draw fails it;
+        // the budget is this machine's, not a rule of the file.
+        int k = 0;
+        for (const CFrameObject* object : m_objects) {
+            const RenderCost cost = DrawCost(*object, hasShadow[size_t(k++)]);
+            if (checkOnly ? cost.bytes == UINT64_MAX : !budget.Charge(cost)) return tooLarge();
+        }
+        if (!checkOnly && !DrawObjects(m_objects, hasShadow)) {
             if (flags) flags->failureReason = IDS_OPEN_OUT_OF_MEMORY;
             return false;
         }

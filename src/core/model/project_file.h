@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace animotra {
 
@@ -16,15 +17,16 @@ constexpr uint32_t kProjectFrameRecordSize = 16;
 constexpr uint32_t kProjectPlacementSize = 12;
 constexpr uint32_t kProjectNameSize = 48;
 
-// The memory one open may take unless the caller says otherwise.
-constexpr uint64_t kDefaultOpenBudget = uint64_t(3) << 30;
-
 // What the last load found out about the file.
 struct LoadFlags {
     bool loadedFromProject = false;  // names and placements are kept as stored
     bool psdLayersImported = false;  // layers already share one object order
-    // In: what drawing the file's objects may take in all, estimated before the first is drawn.
-    uint64_t memoryBudget = kDefaultOpenBudget;
+    // In: what the file's pictures may take in all, estimated before the first is drawn; 0 for
+    // the machine's budget (MemoryBudget).
+    uint64_t memoryBudget = 0;
+    // In: read and check every record by the rules of an open, but decode no plain picture
+    // and draw nothing (the save's check of what it wrote).
+    bool checkOnly = false;
     // Out: why a load failed, as a message id (0 for a file that is simply damaged).
     int failureReason = 0;
     // Out: a message for a load that succeeded without all of the file (0 for none), with
@@ -34,14 +36,22 @@ struct LoadFlags {
     int warningNumber = 0;
 };
 
+// 0 when the project file's bytes open as this program's reader opens them (memory aside);
+// else the message saying why they would not.
+int CheckProjectBytes(const std::vector<uint8_t>& bytes);
+
 class CShape;
 class CFrameObject;
 struct RenderCost;
 
 // A new empty shape for an object kind that has one (1 to 6); null for any other kind.
 CShape* NewShapeOfKind(uint32_t kind);
-// What drawing an object's picture (its shape's render, or the picture it holds) and, with
-// hasShadow, its shadow will take.
+// What the pictures a record itself holds take once read: a plain image's picture, or the
+// source picture of a transformable image's shape.
+RenderCost ReadPictureCost(const CFrameObject& object);
+// What drawing an object's shape (if any) and then, with hasShadow, its shadow will take.
+RenderCost DrawCost(const CFrameObject& object, bool hasShadow);
+// Both: what one object read from a record takes in all.
 RenderCost ObjectCost(const CFrameObject& object, bool hasShadow);
 
 }  // namespace animotra

@@ -58,12 +58,29 @@ DSize RotatedBoundingSize(const DPoint* points, int count, DPoint centre, double
 RenderCost CanvasCost(int w, int h, uint64_t perPixel, int copies) {
     if (w <= 0 || h <= 0) return {};
     const uint64_t pixels = uint64_t(w) * uint64_t(h);
-    return {pixels * 4 * uint64_t(copies), pixels * perPixel, w, h};
+    return {pixels * 4 * uint64_t(std::max(copies, 1)), pixels * perPixel, w, h, pixels * 4};
+}
+
+namespace {
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+}  // namespace
+
+RenderCost ThenCost(const RenderCost& first, const RenderCost& second) {
+    RenderCost c = first;
+    c.bytes = std::max(first.bytes, SaturatingAdd(first.keeps, second.bytes));
+    c.keeps = SaturatingAdd(first.keeps, second.keeps);
+    c.work = SaturatingAdd(first.work, second.work);
+    return c;
 }
 
 bool RenderBudget::Charge(const RenderCost& c) {
-    if (c.bytes > bytes_ - usedBytes_ || c.work > work_ - usedWork_) return false;
-    usedBytes_ += c.bytes;
+    if (heldBytes_ > bytes_ || c.bytes > bytes_ - heldBytes_ || c.work > work_ - usedWork_)
+        return false;
+    heldBytes_ += std::min(c.keeps, c.bytes);
     usedWork_ += c.work;
     return true;
 }

@@ -41,30 +41,38 @@ constexpr double kMaxArcAngle = 720.0;        // start and sweep, degrees
 constexpr int32_t kMaxPolygonPoints = 65536;  // far beyond what a hand draws
 
 // What drawing a shape (or a shadow) will take, estimated from its fields before any pixel is
-// allocated: the bytes of its pictures at their largest, a count of pixel operations (heavier
-// filters and blurs count several a pixel), and the canvas it draws on.
+// allocated: the bytes its pictures take at their largest while it draws, the bytes of the
+// picture it keeps once drawn (the scratch canvases are freed by then), a count of pixel
+// operations (heavier filters and blurs count several a pixel), and the canvas it draws on.
 struct RenderCost {
     uint64_t bytes = 0;
     uint64_t work = 0;
     int width = 0;
     int height = 0;
+    uint64_t keeps = 0;
 };
-// A canvas of w x h 32-bit pixels held `copies` times, each pixel costing perPixel operations.
+// A canvas of w x h 32-bit pixels held `copies` times while drawing, each pixel costing
+// perPixel operations; one picture of the canvas's size stays.
 RenderCost CanvasCost(int w, int h, uint64_t perPixel, int copies = 2);
+// The cost of drawing first and then second, the first's picture kept while the second draws.
+RenderCost ThenCost(const RenderCost& first, const RenderCost& second);
 
-// What one open may spend drawing the objects of a file, summed over all of them: memory, and
-// work at a few seconds' worth.
+// What one open may spend drawing the objects of a file, charged in the order they are
+// drawn: memory, as the pictures kept so far plus what the next drawing takes at its largest,
+// and work, summed, at a few seconds' worth.
 class RenderBudget {
 public:
     static constexpr uint64_t kDefaultWork = uint64_t(1) << 31;
     explicit RenderBudget(uint64_t bytes, uint64_t work = kDefaultWork)
         : bytes_(bytes), work_(work) {}
-    // Adds a cost; false (and nothing added) once either sum would pass its limit.
+    // Adds a cost; false (and nothing added) once either would pass its limit.
     bool Charge(const RenderCost& cost);
+    // The bytes of the pictures kept so far.
+    uint64_t Held() const { return heldBytes_; }
 
 private:
     uint64_t bytes_, work_;
-    uint64_t usedBytes_ = 0, usedWork_ = 0;
+    uint64_t heldBytes_ = 0, usedWork_ = 0;
 };
 
 class CShape : public CRefObject {

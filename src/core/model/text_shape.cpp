@@ -127,6 +127,7 @@ RenderCost CTextShape::EstimateRender() const {
         RenderCost halo = CanvasCost(p.W + p.e, p.H + p.e, 4 + 8 + uint64_t(p.e), 2);
         cost.bytes += halo.bytes;
         cost.work += halo.work;
+        cost.keeps = std::max(cost.keeps, halo.keeps);  // the text composed over its halo
     }
     return cost;
 }

@@ -258,9 +258,12 @@ bool CDocumentShell::Save(bool saveAs) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_doc->DoSave(path, true);
     QApplication::restoreOverrideCursor();
-    if (!ok && !m_promptCancelled)
-        AppMessageBox(SaveFailureMessage(m_lastSaveName), FromPath(m_lastSaveName),
-                      QMessageBox::Critical, QMessageBox::Ok, &m_frame);
+    if (!ok && !m_promptCancelled) {
+        QString text = FormatMessage(SaveFailureMessage(m_lastSaveName), FromPath(m_lastSaveName));
+        if (const int reason = m_doc->LastSaveFailureReason())
+            text += '\n' + LoadStringText(reason);
+        AppMessageBox(text, QMessageBox::Critical, QMessageBox::Ok, &m_frame);
+    }
     UpdateTitle();
     return ok;
 }

@@ -129,6 +129,9 @@ constexpr Entry kStrings[] = {
                        "take.")},
     {IDS_PAGES_NOT_READ,
      QT_TRANSLATE_NOOP("StringTable", "Some pages of %s could not be read and were left out.")},
+    {IDS_SAVE_WOULD_NOT_REOPEN,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "What was written would not open again, so the file was left as it was.")},
     {IDS_FILE_READ_ONLY,
      QT_TRANSLATE_NOOP("StringTable",
                        "The file %s is read-only and was not replaced. Save it under another "

@@ -9,10 +9,12 @@
 #include <set>
 
 #include "../model/model_fixtures.h"
+#include "base/memory_budget.h"
 #include "base/settings.h"
 #include "document/doc_open.h"
 #include "document/refresh.h"
 #include "imageio/image_io.h"
+#include "large_projects.h"
 #include "model/name_counters.h"
 #include "model/shape.h"
 
@@ -143,6 +145,49 @@ TEST_F(DocTest, OpenBeyondTheBudgetSaysWhy) {
     windows.log.clear();
     ASSERT_TRUE(doc.OnOpenDocument(dir / "big.amt"));
     EXPECT_EQ(DibWidth(doc.m_objects.GetAt(0)->GetImage()), 4000);
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The editor's two large projects at a tenth of each side reopen through the open road with a
+// budget just above the pictures the document held when saved, and are refused with the reason
+// just below it: the open prices what it really allocates.
+TEST_F(DocTest, LargeProjectsReopenWithinWhatTheyHeld) {
+    const struct {
+        const char* name;
+        void (*make)(CAnimation&, int);
+    } cases[] = {{"rectangles", test::MakePastedRectangles},
+                 {"pictures", test::MakeFullCanvasImages}};
+    COpenFileEnv env;
+    env.settings = &settings;
+    env.counters = &counters;
+    doc.SetFileOpener(MakeFileOpener(env));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnimation made;
+        c.make(made, 10);
+        const uint64_t held = test::PictureBytes(made);
+        const std::filesystem::path path = dir / (std::string(c.name) + ".amt");
+        ASSERT_TRUE(made.WriteProject(path, nullptr));
+        {
+            ScopedMemoryBudget budget(held + held / 16);
+            windows.log.clear();
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            EXPECT_EQ(test::PictureBytes(doc), held);
+            const std::filesystem::path again = dir / "again.amt";
+            ASSERT_TRUE(doc.WriteProject(again, nullptr));
+            EXPECT_TRUE(FileBytes(again) == FileBytes(path));
+        }
+        {
+            ScopedMemoryBudget budget(held - held / 16);
+            windows.log.clear();
+            EXPECT_FALSE(doc.OnOpenDocument(path));
+            EXPECT_TRUE(windows.Saw("reason " + std::to_string(IDS_FILE_TOO_LARGE_TO_OPEN)));
+        }
+    }
 }
 
 TEST_F(DocTest, FailedOpenReportsAndKeepsTheDocument) {

@@ -136,6 +136,15 @@ TEST(PlanarDIB, RoundTripLeavesTheStreamAfterTheRecord) {
         uint32_t after = 0;
         ASSERT_TRUE(in.U32(after));
         EXPECT_EQ(after, 0xEFBEADDEu);
+
+        // The check walks the same record to the same place without a picture.
+        MemorySource again(sink.Data());
+        LEReader check(again);
+        int32_t cw = 0, ch = 0;
+        ASSERT_TRUE(SkipPlanarDIB(check, cw, ch));
+        EXPECT_EQ(cw, w);
+        EXPECT_EQ(ch, h);
+        EXPECT_EQ(check.Tell(), size);
     }
 }
 
@@ -160,12 +169,18 @@ TEST(ReadPlanarDIB, TruncatedOrOversizedRecordsFail) {
     LEWriter out(sink);
     ASSERT_GT(WritePlanarDIB(out, Picture(40, 6).get()), 0u);
     const Bytes& whole = sink.Data();
-    // Every cut short of the end fails, including cuts inside a literal being skipped.
+    // Every cut short of the end fails, including cuts inside a literal being skipped, for
+    // the decoder and for the check alike.
+    int32_t w = 0, h = 0;
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         MemorySource src(whole.data(), cut);
         LEReader in(src);
         EXPECT_FALSE(ReadPlanarDIB(in)) << cut;
         EXPECT_FALSE(in.Ok()) << cut;
+        MemorySource again(whole.data(), cut);
+        LEReader check(again);
+        EXPECT_FALSE(SkipPlanarDIB(check, w, h)) << cut;
+        EXPECT_FALSE(check.Ok()) << cut;
     }
 
     auto header = [](int32_t w, int32_t h, size_t body) {
@@ -190,6 +205,9 @@ TEST(ReadPlanarDIB, TruncatedOrOversizedRecordsFail) {
         MemorySource src(c.data);
         LEReader in(src);
         EXPECT_FALSE(ReadPlanarDIB(in)) << c.what;
+        MemorySource again(c.data);
+        LEReader check(again);
+        EXPECT_FALSE(SkipPlanarDIB(check, w, h)) << c.what;
     }
 }
 

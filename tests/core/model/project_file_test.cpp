@@ -5,8 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "base/byte_stream.h"
+#include "base/resource_ids.h"
 #include "document/animotra_doc.h"
 #include "model/text_shape.h"
 #include "model_fixtures.h"
@@ -404,6 +407,89 @@ TEST(ProjectFile, FailedSaveKeepsTheUsersFile) {
     const auto target = dir / "x.amt";
     ASSERT_TRUE(a.WriteProject(target, nullptr));
     EXPECT_EQ(std::filesystem::file_size(target), 52u);
+    std::filesystem::remove_all(dir);
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A model the writer writes but the reader would refuse never replaces the user's file: the
+// save checks what it wrote, says why, and leaves no temporary file behind.
+TEST(ProjectFile, SaveRefusesWhatTheReaderWouldRefuse) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("amt_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto target = dir / "x.amt";
+    CAnimation good;
+    good.m_nWidth = good.m_nHeight = 20;
+    Place(*NewFrame(good), ImageObject(3, 2, RGB(1, 2, 3)).get(), 0, 0, true);
+    good.AddObject(good.GetFrame(0)->m_instances.GetAt(0)->GetObject(), false);
+    ASSERT_TRUE(good.WriteProject(target, nullptr));
+    const std::vector<uint8_t> old = FileBytes(target);
+
+    const auto placeEverywhere = [](CAnimation& a, CFrameObject* o) {
+        a.AddObject(o, false);
+        for (CAnimFrame* f : a.Frames()) Place(*f, o, 1, 1, true);
+    };
+    const auto rectangle = [&](CAnimation& a, double width, double lineWidth) {
+        RefPtr<CRectShape> s(new CRectShape);
+        s->m_dWidth = width;
+        s->m_dHeight = 10;
+        s->m_dLineWidth = lineWidth;
+        RefPtr<CFrameObject> o(new CFrameObject(kObjRectangle));
+        o->SetShape(s.get());
+        o->SetImage(CreateSolidDIB(2, 2, 0, 255));
+        placeEverywhere(a, o.get());
+    };
+    const struct {
+        const char* what;
+        std::function<void(CAnimation&)> spoil;
+        int reason;
+    } cases[] = {
+        {"a text object that lost its text",
+         [&](CAnimation& a) {
+             RefPtr<CFrameObject> o(new CFrameObject(kObjText));
+             o->SetImage(CreateSolidDIB(4, 4, 0, 255));
+             placeEverywhere(a, o.get());
+         },
+         IDS_SAVE_WOULD_NOT_REOPEN},
+        {"a frame short of a placement",
+         [&](CAnimation& a) {
+             placeEverywhere(a, ImageObject(2, 2, 0).get());
+             a.AddObject(ImageObject(2, 2, 0).get(), false);
+         },
+         IDS_SAVE_WOULD_NOT_REOPEN},
+        {"no frame", [](CAnimation& a) { a.RemoveFrameAt(0); }, IDS_SAVE_WOULD_NOT_REOPEN},
+        {"a canvas over the picture cap", [](CAnimation& a) { a.m_nWidth = kMaxImageSide + 1; },
+         IDS_SAVE_WOULD_NOT_REOPEN},
+        {"a stroke wider than any bar makes", [&](CAnimation& a) { rectangle(a, 10, 500); },
+         IDS_SAVE_WOULD_NOT_REOPEN},
+        {"a rectangle wider than any canvas",
+         [&](CAnimation& a) { rectangle(a, kMaxShapeCanvasSide, 4); }, IDS_FILE_TOO_LARGE_TO_OPEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAnimation a;
+        a.m_nWidth = a.m_nHeight = 20;
+        NewFrame(a);
+        c.spoil(a);
+        // The writer writes it; the reader refuses it.
+        const std::vector<uint8_t> written = Write(a);
+        CAnimation back;
+        ASSERT_FALSE(Read(back, written));
+        EXPECT_EQ(CheckProjectBytes(written), c.reason);
+        int why = -1;
+        EXPECT_FALSE(a.WriteProject(target, nullptr, &why));
+        EXPECT_EQ(why, c.reason);
+        EXPECT_TRUE(FileBytes(target) == old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    }
+    int why = -1;
+    EXPECT_TRUE(good.WriteProject(target, nullptr, &why));
+    EXPECT_EQ(why, 0);
     std::filesystem::remove_all(dir);
 }
 

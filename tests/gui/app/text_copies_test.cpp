@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <fstream>
+#include <iterator>
 
 #include "../app_fixture.h"
 #include "document/refresh.h"
@@ -190,6 +192,24 @@ TEST_F(TextCopies, DuplicateFadeAndPasteReopenWithTheirTextEditable) {
             break;
         }
     EXPECT_EQ(Texts(), edited) << "only the two edited copies changed";
+}
+
+// A project the reader would refuse (here a text object that lost its text, as copies once
+// did) is not written: the user's file stays, the document stays modified, and the message says
+// why.
+TEST_F(TextCopies, ASaveThatWouldNotReopenKeepsTheFileAndSaysWhy) {
+    const std::vector<uint8_t> before = [&] {
+        std::ifstream in(project.toStdString(), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    FirstOfKind(kObjText)->SetShape(nullptr);
+    Doc().SetModifiedFlag(true);
+    ASSERT_TRUE(Choose({"File"}, ID_FILE_SAVE));
+    EXPECT_EQ(messages, QStringList{FormatMessage(IDS_SAVE_FAILED, project) + '\n' +
+                                    LoadStringText(IDS_SAVE_WOULD_NOT_REOPEN)});
+    EXPECT_TRUE(Doc().IsModified());
+    std::ifstream in(project.toStdString(), std::ios::binary);
+    EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == before);
 }
 
 }  // namespace
