@@ -1,6 +1,7 @@
 // Writes the seed corpus of the project-file fuzzer: files saved by the writer itself (every
 // object kind, shadows, several frames, an empty project) and small hand-made files of the
 // older versions, so the fuzzer starts from every road the reader has.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -171,6 +172,34 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     return bool(out);
 }
 
+// A text whose run holds a terminator inside its stored length and more capacity than the
+// text needs: the save writes the text up to the terminator, and its reopen must keep the
+// capacity that save wrote, or the second save differs from the first.
+std::vector<uint8_t> TerminatorInsideARun() {
+    CAnimation a;
+    a.m_nWidth = 40;
+    a.m_nHeight = 20;
+    auto* text = new CTextShape;
+    CTextRunArray runs(1);
+    runs[0].SetText(u"abcde");
+    runs[0].m_strFace = "DejaVu Sans";
+    runs[0].m_nSize = 200;
+    text->SetRuns(runs);
+    RefPtr<CFrameObject> o(WithShape(kObjText, text));
+    a.AddObject(o.get(), false);
+    AddFrames(a, 1);
+    std::vector<uint8_t> bytes = Save(a);
+    // The run record: capacity, length, then the units.
+    const uint8_t units[] = {'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(units), std::end(units));
+    if (at == bytes.end() || at - bytes.begin() < 8) return {};
+    const size_t u = size_t(at - bytes.begin());
+    const uint32_t capacity = 262;
+    for (int i = 0; i < 4; ++i) bytes[u - 8 + size_t(i)] = uint8_t(capacity >> (8 * i));
+    bytes[u + 2] = bytes[u + 3] = 0;  // U+0000 at index 1
+    return bytes;
+}
+
 }  // namespace
 }  // namespace animotra
 
@@ -183,8 +212,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
-        {"every_kind.amt", EveryKind()}, {"empty.amt", Empty()},   {"v2002.amt", Old(2002)},
-        {"v2001.amt", Old(2001)},        {"v2000.amt", Old(2000)}, {"v1000.amt", V1000()},
+        {"every_kind.amt", EveryKind()},
+        {"empty.amt", Empty()},
+        {"v2002.amt", Old(2002)},
+        {"v2001.amt", Old(2001)},
+        {"v2000.amt", Old(2000)},
+        {"v1000.amt", V1000()},
+        {"text_run_terminator_inside.amt", TerminatorInsideARun()},
     };
     int failed = 0;
     for (const auto& [name, bytes] : seeds) {

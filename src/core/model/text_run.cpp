@@ -140,15 +140,21 @@ bool CTextRun::Read(LEReader& in) {
     run.m_nOffset = offset;
     run.m_nSpacing = spacing;
     if (capacity > 0 || length > 0) {
-        // The buffer always holds the text and its terminator, whatever capacity says.
-        int64_t alloc = std::min<int64_t>(capacity, int64_t(length) + 1 + kCapacitySlack);
-        alloc = std::max<int64_t>(alloc, int64_t(length) + 1);
-        run.Allocate(int32_t(alloc));
-        for (int32_t i = 0; i < length; ++i) {
+        std::u16string units(size_t(length), u'\0');
+        for (char16_t& c : units) {
             uint16_t u = 0;
             in.U16(u);
-            run.m_pText[size_t(i)] = char16_t(u);
+            c = char16_t(u);
         }
+        // The text ends at its first terminator, as every later save and copy sees it; and
+        // the buffer holds the text and its terminator whatever capacity says, with no more
+        // slack than a read of what this run saves would keep. So a run read once saves as it
+        // will save after every reopen.
+        const int64_t n = int64_t(std::u16string_view(units).substr(0, units.find(u'\0')).size());
+        int64_t alloc = std::min<int64_t>(capacity, n + 1 + kCapacitySlack);
+        alloc = std::max<int64_t>(alloc, n + 1);
+        run.Allocate(int32_t(alloc));
+        std::copy_n(units.data(), size_t(n), run.m_pText.get());
     }
     int32_t lineEnd = 0, charSet = 0;
     in.I32(lineEnd);
