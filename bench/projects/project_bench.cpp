@@ -3,11 +3,13 @@
 // child process, so the peak memory printed is that project's alone. Also the share of the save
 // the check of the written bytes takes.
 //
-//   animotra_project_bench [divisor]   (every side divided by it; 1, full size, by default)
+//   animotra_project_bench [divisor] [rectangles]
+//   (every side divided by the divisor, 1 for full size by default; 200 rectangles by default)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,7 @@ double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-int RunOne(int which, int divisor, const std::filesystem::path& dir) {
+int RunOne(int which, int divisor, int rectangles, const std::filesystem::path& dir) {
     const char* name = which == 0 ? "rectangles" : "pictures";
     const std::filesystem::path path = dir / (std::string(name) + ".amt");
     uint64_t held = 0;
@@ -35,7 +37,7 @@ int RunOne(int which, int divisor, const std::filesystem::path& dir) {
     {
         CAnimation made;
         if (which == 0)
-            test::MakePastedRectangles(made, divisor);
+            test::MakePastedRectangles(made, divisor, rectangles);
         else
             test::MakeFullCanvasImages(made, divisor);
         held = test::PictureBytes(made);
@@ -76,6 +78,7 @@ int RunOne(int which, int divisor, const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     const int divisor = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int rectangles = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("amt_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int r = RunOne(which, divisor, dir);
+            const int r = RunOne(which, divisor, rectangles, dir);
             std::fflush(stdout);
             _exit(r);
         }

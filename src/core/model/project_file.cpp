@@ -1,5 +1,6 @@
 #include "model/project_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -480,7 +481,11 @@ bool CAnimation::ReadProjectV2xxx(ByteSource& source, int version, CProgressCall
         // that asks for more than the open may take is refused at once. The pictures the
         // records hold are all there before the first drawing; the drawings then follow one
         // another, each keeping its picture and freeing its scratch canvases.
-        RenderBudget budget(flags && flags->memoryBudget ? flags->memoryBudget : MemoryBudget());
+        // The work follows the memory: a project this program built held every one of its
+        // pictures, each drawn at a few operations a byte, so a fixed cap on work would refuse
+        // projects the memory budget lets this machine make.
+        const uint64_t bytes = flags && flags->memoryBudget ? flags->memoryBudget : MemoryBudget();
+        RenderBudget budget(bytes, std::max(RenderBudget::kDefaultWork, bytes));
         const auto tooLarge = [flags] {
             if (flags) flags->failureReason = IDS_FILE_TOO_LARGE_TO_OPEN;
             return false;

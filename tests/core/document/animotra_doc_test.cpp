@@ -159,8 +159,8 @@ TEST_F(DocTest, LargeProjectsReopenWithinWhatTheyHeld) {
     const struct {
         const char* name;
         void (*make)(CAnimation&, int);
-    } cases[] = {{"rectangles", test::MakePastedRectangles},
-                 {"pictures", test::MakeFullCanvasImages}};
+    } cases[] = {{"rectangles", [](CAnimation& a, int d) { test::MakePastedRectangles(a, d); }},
+                 {"pictures", [](CAnimation& a, int d) { test::MakeFullCanvasImages(a, d); }}};
     COpenFileEnv env;
     env.settings = &settings;
     env.counters = &counters;

@@ -29,8 +29,9 @@ inline void PlaceAll(CAnimation& a, int frames) {
     }
 }
 
-// 200 copies of a filled 1900 x 1060 rectangle (as pastes make them) over 10 frames.
-inline void MakePastedRectangles(CAnimation& a, int d = 1) {
+// count (200 unless said) copies of a filled 1900 x 1060 rectangle (as pastes make them) over
+// 10 frames.
+inline void MakePastedRectangles(CAnimation& a, int d = 1, int count = 200) {
     a.m_nWidth = 1920 / d;
     a.m_nHeight = 1080 / d;
     RefPtr<CRectShape> shape(new CRectShape);
@@ -41,7 +42,7 @@ inline void MakePastedRectangles(CAnimation& a, int d = 1) {
     RefPtr<CFrameObject> first(new CFrameObject(kObjRectangle));
     first->SetShape(shape.get());
     first->SetImage(shape->Render());
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < count; ++k) {
         RefPtr<CFrameObject> copy(k == 0 ? first : RefPtr<CFrameObject>(new CFrameObject(*first)));
         copy->SetName("Rectangle - " + std::to_string(k + 1));
         a.m_objects.AddTail(copy.get());
