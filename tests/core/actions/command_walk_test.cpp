@@ -18,6 +18,7 @@
 #include "actions/document_commands.h"
 #include "actions/effect_frames.h"
 #include "actions/frame_commands.h"
+#include "actions/image_process_commands.h"
 #include "actions/object_list_commands.h"
 #include "effects/banner.h"
 #include "effects/effect_pieces.h"
@@ -108,7 +109,7 @@ struct CommandWalk : test::UndoFixture {
         if (!Current() || doc->GetFrameIndex(Current()) < 0) Show(doc->GetFrame(0));
         if (Pick(3) == 0) Show(doc->GetFrame(Pick(doc->GetFrameCount())));
         SelectSome();
-        const int command = Pick(15);
+        const int command = Pick(16);
         steps << command << ' ';
         switch (command) {
             case 0:
@@ -171,6 +172,13 @@ struct CommandWalk : test::UndoFixture {
             case 12:
                 if (CanMakeFrameSingleObject(*doc)) MakeFrameSingleObject(*doc);
                 break;
+            case 13: {
+                // A one-click pixel command: it must change only the pictures it was given,
+                // never one that a copy, another frame or an undo step still shares.
+                const auto& processes = QuickImageProcesses();
+                ApplyPixelProcessToSelection(*doc, processes[Pick(int(processes.size()))], nullptr);
+                break;
+            }
             default:
                 for (int n = 1 + Pick(3); n > 0; --n) doc->OnEditUndo();
                 for (int n = Pick(3); n > 0; --n) doc->OnEditRedo();
