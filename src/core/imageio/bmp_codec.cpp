@@ -122,17 +122,7 @@ ORVRESULT ReadBmp(ByteSource& src, LoadContext& ctx) {
     if (height == INT32_MIN || width <= 0 || height == 0) return ORV_ERR_FORMAT;
     int w = width, h = topDown ? -height : height;
     if (w > kMaxImageSide || h > kMaxImageSide) return ORV_ERR_FORMAT;
-    switch (bpp) {
-        case 1:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            return ORV_ERR_UNSUPPORTED;
-    }
+    if (!IsDibBitCount(bpp)) return ORV_ERR_UNSUPPORTED;
     if (comp == BI_RLE8 && bpp != 8) return ORV_ERR_FORMAT;
     if (comp == BI_RLE4 && bpp != 4) return ORV_ERR_FORMAT;
     if (comp == BI_BITFIELDS && bpp != 16 && bpp != 32) return ORV_ERR_FORMAT;

@@ -32,22 +32,26 @@ uint64_t DibBlockSize(const Image* img) {
     return DibHeaderBytes(img) + uint64_t(DibHeight(img)) * DibStride(img);
 }
 
-bool DibIsSane(const Image* img) {
-    if (!img || img->biSize != 40) return false;
-    if (img->biWidth == INT32_MIN || img->biHeight == INT32_MIN) return false;
-    int w = DibWidth(img), h = DibHeight(img);
-    if (w > kMaxImageSide || h > kMaxImageSide) return false;
-    switch (img->biBitCount) {
+bool IsDibBitCount(int bits) {
+    switch (bits) {
         case 1:
         case 4:
         case 8:
         case 16:
         case 24:
         case 32:
-            break;
+            return true;
         default:
             return false;
     }
+}
+
+bool DibIsSane(const Image* img) {
+    if (!img || img->biSize != 40) return false;
+    if (img->biWidth == INT32_MIN || img->biHeight == INT32_MIN) return false;
+    int w = DibWidth(img), h = DibHeight(img);
+    if (w > kMaxImageSide || h > kMaxImageSide) return false;
+    if (!IsDibBitCount(img->biBitCount)) return false;
     if (img->biBitCount <= 8 && img->biClrUsed > 256) return false;
     return DibBlockSize(img) <= kMaxImageBytes;
 }

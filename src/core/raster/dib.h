@@ -97,6 +97,8 @@ ImagePtr CreateSolidDIB(int width, int height, COLORREF color, uint8_t alpha);
 
 // True when the header describes something the functions here can address safely: a sane
 // size, a known depth and a block no larger than the caps.
+// The pixel depths a packed bitmap may have.
+bool IsDibBitCount(int bits);
 bool DibIsSane(const Image* img);
 
 inline bool Is32Bit(const Image* img) {
